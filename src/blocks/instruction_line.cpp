@@ -1,0 +1,169 @@
+#include "blocks/instruction_line.h"
+
+#include <array>
+
+#include "run/diagnostics.h"
+#include "run/text.h"
+
+namespace velmo {
+namespace {
+
+// A SKIPF pattern has bits 0 to 31, an EXECF pattern bits 0 to 21.
+constexpr std::int64_t kSkipfBits = 32;
+constexpr std::int64_t kExecfBits = 22;
+constexpr std::int64_t kLongestJump = 7;
+
+// Leading spaces go, then leading tabs; spaces after a tab stay.
+std::string_view PrepareLine(std::string_view line) {
+  line = TrimLeft(line);
+  while (!line.empty() && line.front() == '\t') line.remove_prefix(1);
+  return line;
+}
+
+bool IsAnnotationByte(char c) {
+  return c == ' ' || c == '|' || IsAlphanumeric(c);
+}
+
+// One instruction line's pass over its annotation columns.
+class AnnotationReader {
+ public:
+  AnnotationReader(RunState& state, int longs) : state_(state), longs_(longs) {}
+
+  // Records the marks of every column; true when the line marked any.
+  bool Read(std::string_view annotation) {
+    for (std::size_t n = 0; n < annotation.size(); ++n) {
+      ReadColumn(n, annotation[n]);
+    }
+    return marked_;
+  }
+
+ private:
+  void ReadColumn(std::size_t n, char ch);
+  void RecordSkipMark(std::size_t n);
+  void RecordLabelMark(std::size_t n, char ch);
+  PatternColumn& Column(std::size_t n) { return state_.block.columns[n]; }
+  // An empty column first receives one placeholder per earlier long.
+  void PutPlaceholders(PatternColumn& column) {
+    if (column.empty()) column.Put('_', state_.block.long_count);
+  }
+
+  RunState& state_;
+  const int longs_;
+  bool marked_ = false;
+  std::array<bool, 256> seen_{};  // label characters met on this line
+};
+
+void AnnotationReader::ReadColumn(std::size_t n, char ch) {
+  BlockState& block = state_.block;
+  if (n >= block.column_map.size()) {
+    block.column_map.push_back(ch);
+    block.columns.resize(block.column_map.size());
+  }
+  if (ch == ' ') {
+    if (!Column(n).empty()) Column(n).Put(' ', longs_);
+  } else if (ch == '|') {
+    RecordSkipMark(n);
+  } else {
+    RecordLabelMark(n, ch);
+  }
+}
+
+void AnnotationReader::RecordSkipMark(std::size_t n) {
+  BlockState& block = state_.block;
+  PatternColumn& column = Column(n);
+  const int owner = block.LabelIndex(block.column_map[n]);
+  const std::string_view item =
+      owner != 0 ? std::string_view(block.pattern_names[owner]) : "?";
+  marked_ = true;
+  PutPlaceholders(column);
+  if (column.Newest() == ' ') ReportWarning(state_, "1 after space for ", item);
+  block.in_block = true;
+  column.Put('1', longs_);
+
+  // The newest skip mark's bit index counts the digits to its right.
+  const std::int64_t bit_index = column.digits() - 1;
+  const std::int64_t bits =
+      block.mode == BlockMode::kSkipf ? kSkipfBits : kExecfBits;
+  if (bit_index >= bits) ReportError(state_, "1 beyond limit for ", item);
+  // A run of skip marks is reported once, when it first passes seven.
+  if (column.newest_ones() > kLongestJump &&
+      column.NthNewest(kLongestJump + 2) != '1') {
+    ReportWarning(state_, "Jump > 7 for ", item);
+  }
+}
+
+void AnnotationReader::RecordLabelMark(std::size_t n, char ch) {
+  BlockState& block = state_.block;
+  const char label[] = {ch, '\0'};
+  bool& seen = seen_[static_cast<unsigned char>(ch)];
+  if (seen) {
+    ReportError(state_, "Duplicated ", label);
+    return;
+  }
+  seen = true;
+  const int index = block.LabelIndex(ch);
+  if (index == 0) {
+    ReportError(state_, "No label for ", label);
+    return;
+  }
+  const std::string& item = block.pattern_names[index];
+  PatternColumn& column = Column(n);
+  PutPlaceholders(column);
+  char& owner = block.column_map[n];
+  if (owner != ch && owner != ' ' && owner != '|') {
+    ReportError(state_, "Mismatch for ", label);
+    return;
+  }
+  owner = ch;
+  marked_ = true;
+  ++state_.totals.zero_bits;
+  if (block.mode == BlockMode::kExecf && column.zeros() == 0 &&
+      column.ones() > 0) {
+    ReportWarning(state_, "1 at start for ", item);
+  }
+  if (column.Newest() == ' ') ReportWarning(state_, "0 after space for ", item);
+  block.in_block = true;
+  column.Put('0', longs_);
+}
+
+}  // namespace
+
+int LongCount(std::string_view line, std::int64_t marker) {
+  const std::int64_t first = Find(line, "##");
+  if (first <= 1 || first >= marker) return 1;
+  const std::size_t again = line.find("##", static_cast<std::size_t>(first));
+  if (again == std::string_view::npos) return 2;
+  const std::int64_t second = static_cast<std::int64_t>(again) + 1;
+  return second > first + 1 && second < marker ? 3 : 2;
+}
+
+std::string_view CutAnnotation(std::string_view annotation) {
+  std::size_t end = 0;
+  while (end < annotation.size() && IsAnnotationByte(annotation[end])) ++end;
+  return annotation.substr(0, end);
+}
+
+void ReadInstructionLine(RunState& state, std::string_view line) {
+  if (state.block.label_set.empty()) return;
+  const std::string& marker = state.settings.comment_string;
+  line = PrepareLine(line);
+  std::int64_t c = Find(line, marker);
+  // A line that begins with the marker is read once more from its second
+  // byte, so that a commented-out instruction still counts.
+  if (c == 1 && Length(line) > 1) {
+    line.remove_prefix(1);
+    c = Find(line, marker);
+  }
+  if (c <= 1 || c >= Length(line)) return;
+
+  const int longs = LongCount(line, c);
+  const std::string_view annotation =
+      CutAnnotation(line.substr(static_cast<std::size_t>(c)));
+  if (annotation.empty()) return;
+  if (AnnotationReader(state, longs).Read(annotation)) {
+    state.block.long_count += longs;
+    state.totals.instruction_longs += longs;
+  }
+}
+
+}  // namespace velmo

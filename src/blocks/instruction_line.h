@@ -1,0 +1,28 @@
+// Instruction lines inside a block: the annotation after the comment marker
+// gives one character per pattern column, and every long of the instruction
+// adds a mark to each column that the annotation covers. Malformed
+// annotations are reported as errors, doubtful patterns as warnings.
+#ifndef VELMO_BLOCKS_INSTRUCTION_LINE_H_
+#define VELMO_BLOCKS_INSTRUCTION_LINE_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "run/run_state.h"
+
+namespace velmo {
+
+// Ignores the line unless a block is open (its label set is not empty).
+void ReadInstructionLine(RunState& state, std::string_view line);
+
+// The number of longs (1 to 3) that the "##" operands before the comment
+// marker at 1-based `marker` give the instruction.
+int LongCount(std::string_view line, std::int64_t marker);
+
+// The annotation up to its first byte that is not a space, an ASCII letter
+// or digit, or "|".
+std::string_view CutAnnotation(std::string_view annotation);
+
+}  // namespace velmo
+
+#endif  // VELMO_BLOCKS_INSTRUCTION_LINE_H_

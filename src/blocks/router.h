@@ -1,0 +1,25 @@
+// The line router and the label definitions. Every non-blank source line
+// comes to RouteLine, which looks for the SKIPF marker and then the EXECF
+// marker, records what the marker says about the block and sends the line
+// to DefineLabel, to the block end, to ReadInstructionLine, or nowhere.
+#ifndef VELMO_BLOCKS_ROUTER_H_
+#define VELMO_BLOCKS_ROUTER_H_
+
+#include <string_view>
+
+#include "run/run_state.h"
+
+namespace velmo {
+
+// `line` is a non-empty source line.
+void RouteLine(RunState& state, std::string_view line);
+
+// A definition line: the marker stands after column 1 and `marker_tail` is
+// the text behind it. Adds a label and its pattern name to the block, or
+// reports why it cannot.
+void DefineLabel(RunState& state, std::string_view line,
+                 std::string_view marker_tail);
+
+}  // namespace velmo
+
+#endif  // VELMO_BLOCKS_ROUTER_H_

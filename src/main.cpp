@@ -1,0 +1,13 @@
+// velmo: writes the skip-pattern constants of an annotated Spin2 source.
+#include <string>
+#include <vector>
+
+#include "run/driver.h"
+#include "run/platform.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  auto fs = velmo::MakeSystemFileSystem();
+  auto console = velmo::MakeSystemConsole();
+  return velmo::RunVelmo(arguments, *fs, *console);
+}

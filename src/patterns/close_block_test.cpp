@@ -1,0 +1,170 @@
+#include "patterns/close_block.h"
+
+#include <gtest/gtest.h>
+
+#include "run/failure.h"
+#include "run/test_run.h"
+
+namespace velmo {
+namespace {
+
+const std::initializer_list<std::string_view> kWorkedExample = {
+    "'PathA          ''' a",
+    "'PathB          ''' b",
+    "'PathC          ''' c",
+    "        mov     x, y            ' ab",
+    "        add     x, ##100000     ' a|",
+    "        sub     x, #1           ' |bc",
+    "        mov     y, x            ' a c",
+};
+
+TEST(CloseBlockTest, WorkedExample) {
+  TestRun run;
+  run.Feed(kWorkedExample);
+  run.Feed({"'''"});
+  EXPECT_EQ(run.Output(),
+            "PathA_\t\t=\t%01000\r\n"
+            "PathB_\t\t=\t%_0110\r\n"
+            "PathC_\t\t=\t%00___\r\n"
+            "\r\n"
+            "PathA_0\t\t=\t4\r\n"
+            "PathB_0\t\t=\t2\r\n"
+            "PathC_0\t\t=\t2\r\n"
+            "\r\n");
+  EXPECT_EQ(run.state.totals.skip_patterns, 3);
+  const BlockState& block = run.state.block;
+  EXPECT_TRUE(block.label_set.empty());
+  EXPECT_TRUE(block.column_map.empty());
+  EXPECT_TRUE(block.columns.empty());
+  EXPECT_FALSE(block.in_block || block.zero_bits_flag);
+  EXPECT_EQ(block.mode, BlockMode::kExecf);
+  EXPECT_EQ(block.long_count, 0);
+}
+
+TEST(CloseBlockTest, ClosedByExecfMarkerWithoutZeroBits) {
+  TestRun run;
+  run.Feed(kWorkedExample);
+  run.Feed({"''"});
+  EXPECT_EQ(run.Output(),
+            "PathA_\t\t=\t%01000\r\n"
+            "PathB_\t\t=\t%_0110\r\n"
+            "PathC_\t\t=\t%00___\r\n"
+            "\r\n");
+}
+
+TEST(CloseBlockTest, ValueTextSettings) {
+  struct Case {
+    int underscores, trailingzeroes;
+    const char* a;
+    const char* b;
+    const char* c;
+  } cases[] = {
+      {1, 1, "01000", "_0110", "00___"},
+      {0, 1, "01000", "_0110", "00___"},
+      {1, 0, "1000", "0110", "0___"},
+      {0, 0, "1000", "110", "0"},
+  };
+  for (const Case& c : cases) {
+    TestRun run;
+    run.state.settings.show_underscores = c.underscores;
+    run.state.settings.show_trailingzeroes = c.trailingzeroes;
+    run.Feed(kWorkedExample);
+    run.Feed({"''"});
+    EXPECT_EQ(run.Output(), std::string("PathA_\t\t=\t%") + c.a +
+                                "\r\nPathB_\t\t=\t%" + c.b +
+                                "\r\nPathC_\t\t=\t%" + c.c + "\r\n\r\n");
+  }
+}
+
+PatternColumn ColumnOf(std::string_view newest_first) {
+  PatternColumn column;
+  for (auto at = newest_first.rbegin(); at != newest_first.rend(); ++at) {
+    column.Put(*at, 1);
+  }
+  return column;
+}
+
+TEST(CloseBlockTest, ValueTextWithoutDigitsIsZero) {
+  struct Case {
+    const char* column;
+    int underscores, trailingzeroes;
+    std::int64_t smallest_one;
+    const char* value;
+  } cases[] = {
+      {"", 1, 1, 1, "0"},       {"___", 1, 1, 1, "0"},
+      {" __", 0, 1, 1, "0"},    {"00___", 1, 0, 3, "0"},
+      {"00___", 1, 0, 4, "0"},  {"00___", 1, 0, 9, "0"},
+      {"0000", 0, 0, 1, "0"},   {"1 0_", 1, 1, 1, "1_0_"},
+      {"01 1", 1, 0, 2, "1_1"}, {"001 0", 0, 0, 1, "10"},
+  };
+  Settings settings;
+  for (const Case& c : cases) {
+    settings.show_underscores = c.underscores;
+    settings.show_trailingzeroes = c.trailingzeroes;
+    EXPECT_EQ(ValueText(ColumnOf(c.column), settings, c.smallest_one), c.value)
+        << "'" << c.column << "' " << c.underscores << c.trailingzeroes;
+  }
+}
+
+TEST(CloseBlockTest, BlockWithoutLabelledColumns) {
+  TestRun run;
+  run.Feed({"'a ''' a", "nop '|", "'''"});
+  EXPECT_EQ(run.Output(), "\r\n\r\n");
+  EXPECT_EQ(run.state.totals.skip_patterns, 1);
+}
+
+TEST(CloseBlockTest, SecondColumnOfALabelHasNoName) {
+  TestRun run;
+  run.Feed({"'P ''' a", "nop 'a", "nop '  a", "'''"});
+  EXPECT_EQ(run.Output(),
+            "P_\t\t=\t%_0\r\n"
+            "_\t\t=\t%0_\r\n"
+            "\r\n"
+            "P_0\t\t=\t1\r\n"
+            "_0\t\t=\t1\r\n"
+            "\r\n");
+}
+
+TEST(CloseBlockTest, ConstantsInColumnOrder) {
+  TestRun run;
+  run.Feed({"'Bee ''' b", "'Ay ''' a", "nop 'ab", "''"});
+  EXPECT_EQ(run.Output(), "Ay_\t\t=\t%0\r\nBee_\t\t=\t%0\r\n\r\n");
+}
+
+TEST(CloseBlockTest, SeparatingLineFollowsDiagnostics) {
+  for (int show_warnings : {1, 0}) {
+    TestRun run;
+    run.state.settings.show_warnings = show_warnings;
+    run.Feed({"'A ''' a", "'B ''' a", "nop 'a", "''"});
+    EXPECT_EQ(run.Output(),
+              std::string("' *Error* in line 2 : Duplicated a\r\n") +
+                  (show_warnings ? "\r\n" : "") + "A_\t\t=\t%0\r\n\r\n");
+    EXPECT_FALSE(run.state.block.diagnostic_flag);
+  }
+}
+
+TEST(CloseBlockTest, ZeroBitsFlagFromAnEarlierLine) {
+  TestRun run;
+  run.Feed({"'A '' a", "'''", "nop 'a", "''"});
+  EXPECT_EQ(run.Output(), "A_\t\t=\t%0\r\n\r\nA_0\t\t=\t1\r\n\r\n");
+  TestRun cleared;
+  // A later line with the SKIPF marker further right clears the flag.
+  cleared.Feed({"'A '' a", "'''", "'B ''' b", "nop 'ab", "''"});
+  EXPECT_EQ(cleared.Output(), "A_\t\t=\t%0\r\nB_\t\t=\t%0\r\n\r\n");
+}
+
+TEST(CloseBlockTest, OutputFailuresNameTheOutputFile) {
+  TestRun run;
+  run.state.settings.tab_size = -8;
+  run.Feed({"'A '' a", "nop 'a"});
+  try {
+    run.Feed({"''"});
+    FAIL();
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.message(), "Illegal function call");
+    EXPECT_EQ(run.state.place.Text(), "OUT");
+  }
+}
+
+}  // namespace
+}  // namespace velmo

@@ -1,0 +1,114 @@
+#include "patterns/layout.h"
+
+#include <algorithm>
+
+#include "run/failure.h"
+#include "run/numbers.h"
+#include "run/text.h"
+
+namespace velmo {
+
+Pad PadToColumn(std::int64_t current, std::int64_t target,
+                std::int64_t tab_size) {
+  const std::int64_t distance = target - current;
+  if (distance <= 1) {
+    if (target > 1 || (current > 1 && distance < 1)) {
+      return {" ", current + 1};
+    }
+    return {"", current};
+  }
+  if (tab_size == 0) {
+    CheckTextLength(distance - 1);
+    return {std::string(static_cast<std::size_t>(distance - 1), ' '),
+            target - 1};
+  }
+  if (tab_size < 0) throw RunFailure(kIllegalFunctionCall);
+  // Remainders of truncating division keep the sign of the dividend.
+  const std::int64_t a = target - 1;
+  const std::int64_t b = current - 1;
+  std::int64_t n = (a - a % tab_size) - (b - b % tab_size);
+  if (b % tab_size == tab_size - 1) n -= tab_size;
+  const std::int64_t count = n >= tab_size ? n / tab_size : distance;
+  CheckTextLength(count);
+  return {
+      std::string(static_cast<std::size_t>(count), n >= tab_size ? '\t' : ' '),
+      target};
+}
+
+namespace {
+
+// Builds one output line, keeping the current column as the layout reckons
+// it.
+class LineBuilder {
+ public:
+  explicit LineBuilder(const Settings& settings) : settings_(settings) {}
+
+  void PadTo(std::int64_t target) {
+    const Pad pad = PadToColumn(column_, target, settings_.tab_size);
+    Append(line_, pad.text);
+    column_ = pad.column;
+  }
+  void Add(std::string_view piece) { Append(line_, piece); }
+  void SetColumn(std::int64_t column) { column_ = column; }
+  std::int64_t column() const { return column_; }
+  const std::string& line() const { return line_; }
+
+  // The name at name.column, "=" at equal.column and the pad that brings
+  // the line to value.column.
+  void StartLine(std::string_view name) {
+    PadTo(settings_.name_column);
+    Add(name);
+    SetColumn(Length(name) + settings_.name_column - 1);
+    PadTo(settings_.equal_column);
+    Add("=");
+    SetColumn(column_ + 1);
+    PadTo(settings_.value_column);
+  }
+
+ private:
+  const Settings& settings_;
+  std::string line_;
+  std::int64_t column_ = 0;
+};
+
+std::int64_t BitCount(std::string_view value_text) {
+  return std::count(value_text.begin(), value_text.end(), '0') +
+         std::count(value_text.begin(), value_text.end(), '1');
+}
+
+}  // namespace
+
+void WriteConstantLine(RunState& state, std::string_view pattern_name,
+                       std::string_view value_text) {
+  const Settings& s = state.settings;
+  LineBuilder line(s);
+  std::string name = s.name_prefix;
+  Append(name, pattern_name);
+  Append(name, s.name_suffix);
+  line.StartLine(name);
+
+  std::string value = s.value_prefix;
+  Append(value, value_text);
+  Append(value, s.value_suffix);
+  line.Add(value);
+  line.SetColumn(Length(value) + line.column() - 1 + (s.tab_size == 0 ? 1 : 0));
+
+  if (s.show_bits != 0) {
+    line.PadTo(RoundToInteger(s.bits_column));
+    line.Add(s.comment_string);
+    const std::int64_t bits = BitCount(value_text);
+    if (bits < 10) line.Add(" ");
+    line.Add(IntText(bits));
+  }
+  state.output.WriteLine(line.line());
+}
+
+void WriteZeroBitsLine(RunState& state, std::string_view zero_bits_name,
+                       std::int64_t zero_count) {
+  LineBuilder line(state.settings);
+  line.StartLine(zero_bits_name);
+  line.Add(TrimLeft(IntText(zero_count)));
+  state.output.WriteLine(line.line());
+}
+
+}  // namespace velmo

@@ -1,0 +1,35 @@
+// The layout of constant lines: the name at name.column, "=" at
+// equal.column, the value at value.column and, with show.bits on, a bit
+// count comment at bits.column. Columns are reached with tab characters to
+// tab stops every tab.size columns, or with spaces alone when tab.size is 0.
+#ifndef VELMO_PATTERNS_LAYOUT_H_
+#define VELMO_PATTERNS_LAYOUT_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "run/run_state.h"
+
+namespace velmo {
+
+struct Pad {
+  std::string text;     // the spaces or tabs to append
+  std::int64_t column;  // the new current column
+};
+
+// The pad that takes a line whose current column is `current` on to
+// `target`. The current column is the layout's own reckoning, not the
+// line's length. Throws "Illegal function call" when it needs tab stops and
+// `tab_size` is negative.
+Pad PadToColumn(std::int64_t current, std::int64_t target,
+                std::int64_t tab_size);
+
+void WriteConstantLine(RunState& state, std::string_view pattern_name,
+                       std::string_view value_text);
+void WriteZeroBitsLine(RunState& state, std::string_view zero_bits_name,
+                       std::int64_t zero_count);
+
+}  // namespace velmo
+
+#endif  // VELMO_PATTERNS_LAYOUT_H_

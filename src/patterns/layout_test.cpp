@@ -1,0 +1,165 @@
+#include "patterns/layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "run/failure.h"
+#include "run/test_run.h"
+
+namespace velmo {
+namespace {
+
+TEST(LayoutTest, PadToColumn) {
+  struct Case {
+    std::int64_t c, t, s;
+    std::string pad;
+    std::int64_t new_c;
+  } cases[] = {
+      {0, 1, 8, "", 0},           {3, 17, 8, "\t\t", 17},
+      {8, 17, 8, "\t", 17},       {15, 17, 8, "\t", 17},
+      {16, 17, 8, " ", 17},       {20, 17, 8, " ", 21},
+      {18, 25, 8, "\t", 25},      {29, 73, 8, "\t\t\t\t\t\t", 73},
+      {10, 20, 8, "\t", 20},      {0, 5, 8, "     ", 5},
+      {0, 9, 8, "\t", 9},         {3, 17, 4, "\t\t\t\t", 17},
+      {4, 17, 4, "\t\t\t", 17},   {3, 17, 0, std::string(13, ' '), 16},
+      {17, 25, 0, "       ", 24}, {16, 17, 0, " ", 17},
+      {0, 5, 0, "    ", 4},
+  };
+  for (const Case& c : cases) {
+    const Pad pad = PadToColumn(c.c, c.t, c.s);
+    EXPECT_EQ(pad.text, c.pad) << c.c << " " << c.t << " " << c.s;
+    EXPECT_EQ(pad.column, c.new_c) << c.c << " " << c.t << " " << c.s;
+  }
+}
+
+TEST(LayoutTest, NegativeTabSizeStopsTheRun) {
+  EXPECT_EQ(PadToColumn(16, 17, -1).text, " ");  // no tab stop is needed
+  EXPECT_THROW(PadToColumn(3, 17, -8), RunFailure);
+}
+
+// Where each piece of a laid-out line starts, with tabs expanded to stops
+// every `tab` columns.
+struct Columns {
+  int equal = 0, value = 0, bits = 0;
+};
+Columns Measure(const std::string& line, int tab) {
+  Columns at;
+  int column = 1;
+  for (char c : line) {
+    if (c == '=' && !at.equal) at.equal = column;
+    if (c == '%' && !at.value) at.value = column;
+    if (c == '\'' && !at.bits) at.bits = column;
+    column = c == '\t' ? column + tab - (column - 1) % tab : column + 1;
+  }
+  return at;
+}
+
+std::string ConstantLine(TestRun& run, int name_length,
+                         std::string_view value = "0101") {
+  WriteConstantLine(run.state, std::string(name_length - 1, 'n'), value);
+  std::string line = run.Output();
+  return line.substr(0, line.size() - 2);
+}
+
+TEST(LayoutTest, ConstantLinesByNameLength) {
+  for (int length = 1; length <= 27; ++length) {
+    TestRun run;
+    run.state.settings.show_bits = 1;
+    const std::string line = ConstantLine(run, length);
+    const Columns at = Measure(line, 8);
+    const std::string gap = line.substr(length, line.find('=') - length);
+    int equal = 17, value = 25, bits = 73;
+    if (length >= 16) equal = length + 2;
+    if (length >= 22) value = length + 4;
+    if (length == 24) bits = 81;
+    EXPECT_EQ(at.equal, equal) << length;
+    EXPECT_EQ(at.value, value) << length;
+    EXPECT_EQ(at.bits, bits) << length;
+    EXPECT_EQ(gap, length <= 7 ? "\t\t" : length <= 15 ? "\t" : " ") << length;
+    const std::size_t value_end = line.find('\'');
+    EXPECT_EQ(line.substr(value_end - 1, 1), "\t") << length;
+    EXPECT_EQ(line.substr(value_end), "'  4") << length;
+  }
+}
+
+TEST(LayoutTest, ConstantLinesWithSpacesOnly) {
+  for (int length = 1; length <= 27; ++length) {
+    TestRun run;
+    run.state.settings.show_bits = 1;
+    run.state.settings.tab_size = 0;
+    const std::string line = ConstantLine(run, length);
+    ASSERT_EQ(line.find('\t'), std::string::npos);
+    const Columns at = Measure(line, 8);
+    EXPECT_EQ(at.equal, length <= 15 ? 17 : length + 2) << length;
+    EXPECT_EQ(at.value, length <= 21 ? 25 : length + 4) << length;
+    EXPECT_EQ(at.bits, 73) << length;
+  }
+}
+
+TEST(LayoutTest, OtherColumnsAndTabSizes) {
+  struct Case {
+    int name_column, equal_column, tab_size, name_length;
+    std::string line;
+  } cases[] = {
+      {5, 17, 8, 3, "     nn_\t\t=\t%0101"},
+      {5, 17, 8, 4, "     nnn_\t=\t%0101"},
+      {5, 17, 0, 3, "    nn_         =       %0101"},
+      {1, 20, 8, 15, "nnnnnnnnnnnnnn_\t=\t%0101"},
+      {1, 20, 8, 5, "nnnn_\t\t=\t%0101"},
+      {1, 17, 4, 3, "nn_\t\t\t\t=\t\t%0101"},
+      {1, 17, 4, 4, "nnn_\t\t\t=\t\t%0101"},
+  };
+  for (const Case& c : cases) {
+    TestRun run;
+    run.state.settings.name_column = c.name_column;
+    run.state.settings.equal_column = c.equal_column;
+    run.state.settings.tab_size = c.tab_size;
+    EXPECT_EQ(ConstantLine(run, c.name_length), c.line)
+        << c.name_column << " " << c.equal_column << " " << c.tab_size;
+  }
+}
+
+TEST(LayoutTest, BitsComment) {
+  struct Case {
+    std::string value;
+    std::string tail;
+  } cases[] = {
+      {"00___", "\t\t\t\t\t\t'  2"},
+      {"010101010101", "\t\t\t\t\t' 12"},
+      // With "%" in front these value parts end at columns 71 and 72.
+      {std::string(46, '0'), "\t' 46"},
+      {std::string(47, '0'), " ' 47"},
+  };
+  for (const Case& c : cases) {
+    TestRun run;
+    run.state.settings.show_bits = 1;
+    const std::string line = ConstantLine(run, 6, c.value);
+    EXPECT_EQ(line.substr(line.find(c.value) + c.value.size()), c.tail);
+  }
+}
+
+TEST(LayoutTest, ZeroBitsLine) {
+  TestRun run;
+  run.state.settings.show_bits = 1;
+  run.state.settings.value_prefix = "<";
+  WriteZeroBitsLine(run.state, "PathA_0", 4);
+  WriteZeroBitsLine(run.state, "x", 123456);
+  EXPECT_EQ(run.Output(), "PathA_0\t\t=\t4\r\nx\t\t=\t123456\r\n");
+}
+
+TEST(LayoutTest, BitsColumnRoundsWhereUsed) {
+  TestRun run;
+  run.state.settings.show_bits = 1;
+  run.state.settings.tab_size = 0;
+  run.state.settings.bits_column = 40.5f;  // a tie goes to 40
+  const std::string line = ConstantLine(run, 6);
+  EXPECT_EQ(Measure(line, 8).bits, 40);
+  TestRun far;
+  far.state.settings.show_bits = 1;
+  far.state.settings.bits_column = 40000.0f;
+  EXPECT_THROW(ConstantLine(far, 6), RunFailure);
+}
+
+}  // namespace
+}  // namespace velmo

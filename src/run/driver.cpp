@@ -1,0 +1,119 @@
+#include "run/driver.h"
+
+#include <new>
+
+#include "blocks/router.h"
+#include "run/diagnostics.h"
+#include "run/failure.h"
+#include "run/line_reader.h"
+#include "run/run_state.h"
+#include "run/source_name.h"
+
+namespace velmo {
+namespace {
+
+constexpr int kRunCompleted = 0;
+constexpr int kRunStopped = 1;
+
+std::string AskForSourceName(Console& console) {
+  for (;;) {
+    console.Write("Source input file? ");
+    std::string answer;
+    if (!console.ReadAnswerLine(answer)) {
+      throw RunFailure(kInputPastEnd, "standard input");
+    }
+    const std::optional<std::string> item = PromptItem(answer);
+    if (!item) {
+      console.Write("Redo from start\n");
+      continue;
+    }
+    if (!item->empty()) return *item;
+  }
+}
+
+std::string SourceName(const std::vector<std::string>& arguments,
+                       Console& console) {
+  const std::string name = SourceNameFromCommandTail(CommandTail(arguments));
+  return name.empty() ? AskForSourceName(console) : name;
+}
+
+// The source, or nothing when it cannot be opened for whatever reason.
+std::unique_ptr<InputFile> OpenSource(FileSystem& fs, const std::string& name) {
+  try {
+    return fs.OpenForReading(name);
+  } catch (const RunFailure&) {
+    return nullptr;
+  }
+}
+
+void ReadSource(RunState& state, LineReader& source) {
+  state.place = Place{source.name()};
+  while (!source.AtEndOfFile()) {
+    const std::string& line = source.ReadTextLine();
+    state.place.line = ++state.totals.line_number;
+    if (!line.empty()) RouteLine(state, line);
+  }
+}
+
+int Run(RunState& state, const std::vector<std::string>& arguments,
+        FileSystem& fs, Console& console) {
+  state.settings = LoadSettings(fs, state.place);
+  const FileNames names =
+      DeriveFileNames(SourceName(arguments, console), state.settings);
+  std::unique_ptr<InputFile> source = OpenSource(fs, names.input);
+  if (!source) {
+    console.WriteError("Input file not found\n");
+    return kRunStopped;
+  }
+  if (fs.IsSameFile(names.input, names.output)) {
+    console.WriteError("Output file would overwrite input file\n");
+    return kRunStopped;
+  }
+  state.place = Place{names.output};
+  state.output = OutputSink(fs.CreateForWriting(names.output));
+  state.output_name = names.output;
+  console.Write("Input  file = " + names.input + "\n");
+  console.Write("Output file = " + names.output + "\n");
+
+  state.totals = RunTotals{};
+  state.block = BlockState{};
+  LineReader reader(std::move(source), names.input);
+  ReadSource(state, reader);
+
+  state.place = Place{names.output};
+  WriteRunSummary(state, console);
+  state.output.Close();
+  return kRunCompleted;
+}
+
+void ReportFailure(Console& console, const std::string& message,
+                   const std::string& place) {
+  console.WriteError("\n" + message + (place.empty() ? "" : " in " + place) +
+                     "\n");
+  if (console.IsInteractive()) {
+    console.WriteError("Hit any key to return to system");
+    console.WaitForKey();
+    console.WriteError("\n");
+  }
+}
+
+}  // namespace
+
+int RunVelmo(const std::vector<std::string>& arguments, FileSystem& fs,
+             Console& console) {
+  RunState state;
+  try {
+    return Run(state, arguments, fs, console);
+  } catch (const RunFailure& failure) {
+    state.output.CloseAfterFailure();
+    ReportFailure(
+        console, failure.message(),
+        failure.place().empty() ? state.place.Text() : failure.place());
+  } catch (const std::bad_alloc&) {
+    state.output.CloseAfterFailure();
+    ReportFailure(console, kOutOfStringSpace, state.place.Text());
+  }
+  return kRunStopped;
+}
+
+}  // namespace velmo

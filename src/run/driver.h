@@ -1,0 +1,20 @@
+// One run of the program: settings, source name, files, the read loop and
+// the summary. Every failure that stops a run ends here, with its report on
+// the console; the result is the exit status (0 for a run that reached its
+// summary, 1 for one that stopped).
+#ifndef VELMO_RUN_DRIVER_H_
+#define VELMO_RUN_DRIVER_H_
+
+#include <string>
+#include <vector>
+
+#include "run/platform.h"
+
+namespace velmo {
+
+int RunVelmo(const std::vector<std::string>& arguments, FileSystem& fs,
+             Console& console);
+
+}  // namespace velmo
+
+#endif  // VELMO_RUN_DRIVER_H_

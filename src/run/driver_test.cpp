@@ -1,0 +1,117 @@
+#include "run/driver.h"
+
+#include <gtest/gtest.h>
+
+#include "run/memory_platform.h"
+
+namespace velmo {
+namespace {
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+class DriverTest : public testing::Test {
+ protected:
+  DriverTest() { fs_.files["VELMO.INI"] = ""; }
+
+  Result Run(std::vector<std::string> arguments,
+             std::deque<std::string> answers = {}) {
+    console_.answers = std::move(answers);
+    const int status = RunVelmo(arguments, fs_, console_);
+    return {status, console_.out, console_.err};
+  }
+
+  MemoryFileSystem fs_;
+  MemoryConsole console_;
+};
+
+constexpr const char* kCounts = "Warnings = 0 \nErrors = 0 \n";
+
+TEST_F(DriverTest, EmptySource) {
+  fs_.files["DEMO.SPIN2"] = "";
+  const Result r = Run({"demo"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, std::string("Input  file = DEMO.SPIN2\n"
+                               "Output file = DEMO.VLM\n") +
+                       kCounts);
+  EXPECT_EQ(fs_.files["DEMO.VLM"],
+            "' 0 skip patterns with 0 zero bits using 0 instruction longs\r\n"
+            "' Code compression = 0/0 = 0\r\n' Warnings = 0\r\n"
+            "' Errors = 0\r\n");
+}
+
+TEST_F(DriverTest, PromptDialogue) {
+  fs_.files["demo.SPIN2"] = "";
+  const Result r = Run({}, {"", "a,b", "demo"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, std::string("Source input file? Source input file? "
+                               "Redo from start\nSource input file? "
+                               "Input  file = demo.SPIN2\n"
+                               "Output file = demo.VLM\n") +
+                       kCounts);
+  EXPECT_TRUE(fs_.files.count("demo.VLM"));
+}
+
+TEST_F(DriverTest, PromptAtEndOfInput) {
+  const Result r = Run({}, {""});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "Source input file? Source input file? ");
+  EXPECT_EQ(r.err, "\nInput past end of file in standard input\n");
+}
+
+TEST_F(DriverTest, StoppedRuns) {
+  struct Case {
+    std::map<std::string, std::string> files;
+    std::vector<std::string> arguments;
+    std::string err;
+  } cases[] = {
+      {{}, {"demo"}, "\nFile not found in VELMO.INI\n"},
+      {{{"VELMO.INI", "x\r\nname.column = 1e6\r\n"}, {"DEMO.SPIN2", ""}},
+       {"demo"},
+       "\nOverflow in line 2 of VELMO.INI\n"},
+      {{{"VELMO.INI", ""}}, {"demo"}, "Input file not found\n"},
+      {{{"VELMO.INI", ""}, {"DEMO.VLM", "keep"}},
+       {"demo.vlm"},
+       "Output file would overwrite input file\n"},
+      {{{"VELMO.INI", "output.type ="}, {".X", ""}},
+       {".x"},
+       "\nBad file name or number\n"},
+      {{{"VELMO.INI", ""}, {"DEMO.SPIN2", "a\r\n" + std::string(40000, 'x')}},
+       {"demo"},
+       "\nIllegal function call in line 2 of DEMO.SPIN2\n"},
+  };
+  for (Case& c : cases) {
+    fs_.files = c.files;
+    console_ = MemoryConsole();
+    const Result r = Run(c.arguments);
+    EXPECT_EQ(r.status, 1) << c.err;
+    EXPECT_EQ(r.err, c.err);
+    for (const auto& [name, bytes] : c.files) {
+      EXPECT_EQ(fs_.files[name], bytes) << "input changed: " << name;
+    }
+  }
+}
+
+TEST_F(DriverTest, DiskFullKeepsWhatWasWritten) {
+  fs_.files["DEMO.SPIN2"] = "";
+  fs_.write_budget = 20;
+  const Result r = Run({"demo"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "\nDisk full in DEMO.VLM\n");
+  EXPECT_EQ(fs_.files["DEMO.VLM"], "' 0 skip patterns wi");
+}
+
+TEST_F(DriverTest, KeyWaitOnlyAtATerminal) {
+  fs_.files.clear();
+  console_.interactive = true;
+  const Result r = Run({"demo"});
+  EXPECT_EQ(r.err,
+            "\nFile not found in VELMO.INI\n"
+            "Hit any key to return to system\n");
+  EXPECT_EQ(console_.keys_waited, 1);
+}
+
+}  // namespace
+}  // namespace velmo

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Runs one golden case against the real binary. A case folder holds:
+#   input/     the files of the working directory before the run
+#   args       the command-line words (shell quoting), optional
+#   stdin      what is typed at the prompt, optional
+#   expected/  files/ (what the run adds to or changes in input/), stdout,
+#              stderr and status (0 when absent)
+# The working directory after the run must equal input/ with files/ laid
+# over it: nothing else is created, and the source is never changed.
+set -u
+velmo=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+case_dir=$(cd "$2" && pwd)
+run=$(mktemp -d)
+trap 'rm -rf "$run"' EXIT
+mkdir "$run/work" "$run/want"
+cp -R "$case_dir/input/." "$run/work/"
+cp -R "$case_dir/input/." "$run/want/"
+if [ -d "$case_dir/expected/files" ]; then
+  cp -R "$case_dir/expected/files/." "$run/want/"
+fi
+
+args=()
+if [ -f "$case_dir/args" ]; then eval "args=($(< "$case_dir/args"))"; fi
+stdin=/dev/null
+if [ -f "$case_dir/stdin" ]; then stdin=$case_dir/stdin; fi
+
+(cd "$run/work" && "$velmo" "${args[@]}" <"$stdin" >"$run/stdout" 2>"$run/stderr")
+echo $? >"$run/status"
+
+expected() {  # the expected file, or an empty one
+  if [ -f "$case_dir/expected/$1" ]; then cat "$case_dir/expected/$1"; fi
+}
+failed=0
+check() {  # name, expected bytes file, actual bytes file
+  if ! cmp -s "$2" "$3"; then
+    echo "--- $1 differs (expected, then actual):"
+    od -c "$2" | head -40
+    echo "..."
+    od -c "$3" | head -40
+    failed=1
+  fi
+}
+expected stdout >"$run/want.stdout"
+expected stderr >"$run/want.stderr"
+if [ -f "$case_dir/expected/status" ]; then
+  cp "$case_dir/expected/status" "$run/want.status"
+else
+  echo 0 >"$run/want.status"
+fi
+check stdout "$run/want.stdout" "$run/stdout"
+check stderr "$run/want.stderr" "$run/stderr"
+check status "$run/want.status" "$run/status"
+if ! diff -r "$run/want" "$run/work" >"$run/diff"; then
+  echo "--- files differ:"
+  cat "$run/diff"
+  for f in "$run"/want/* ; do
+    name=$(basename "$f")
+    [ -f "$run/work/$name" ] && check "$name" "$f" "$run/work/$name"
+  done
+  failed=1
+fi
+exit $failed
