@@ -33,6 +33,15 @@ TEST(DiagnosticsTest, WarningsOffAreCountedNotWritten) {
   EXPECT_TRUE(run.state.block.diagnostic_flag);
 }
 
+TEST(DiagnosticsTest, CountsGoPastSixteenBits) {
+  TestRun run;
+  run.state.totals.line_number = 32768;
+  run.state.totals.errors = 32767;
+  ReportError(run.state, "No label for ", "z");
+  EXPECT_EQ(run.Output(), "' *Error* in line 32768 : No label for z\r\n");
+  EXPECT_EQ(run.state.totals.errors, 32768);
+}
+
 TEST(DiagnosticsTest, SummaryLines) {
   TestRun run;
   run.state.totals = {.line_number = 99,

@@ -1,0 +1,43 @@
+# Helpers for the scripts that run the real binary. Source it with the path
+# of velmo as $1; each script works in a fresh directory, $work.
+velmo=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+scratch=$(mktemp -d)
+work=$scratch/work
+mkdir "$work"
+trap 'chmod -R u+w "$scratch" 2>/dev/null; rm -rf "$scratch"' EXIT
+failures=0
+
+# The block of the worked example, with CR LF line ends.
+demo_source() {
+  printf "'PathA          ''' a\r\n'PathB          ''' b\r\n'PathC          ''' c\r\n"
+  printf "        mov     x, y            ' ab\r\n        add     x, ##100000     ' a|\r\n"
+  printf "        sub     x, #1           ' |bc\r\n        mov     y, x            ' a c\r\n'''\r\n"
+}
+
+# Starts over with an empty working directory holding an empty VELMO.INI.
+fresh() {
+  rm -rf "$work"
+  mkdir "$work"
+  : >"$work/VELMO.INI"
+}
+
+# Runs velmo in $work with the given words; sets $status, $out and $err.
+run_velmo() {
+  (cd "$work" && "$velmo" "$@" <"${stdin_file:-/dev/null}" >"$scratch/out" 2>"$scratch/err")
+  status=$?
+  out=$(cat "$scratch/out")
+  err=$(cat "$scratch/err")
+}
+
+check() {  # description, expected, actual
+  if [ "$2" != "$3" ]; then
+    printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
+    failures=$((failures + 1))
+  fi
+}
+
+finish() {
+  [ "$failures" -eq 0 ] && echo "all checks passed"
+  exit "$failures"
+}
