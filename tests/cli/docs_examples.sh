@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The documents quote what velmo writes; the quotes must stay true.
+# - README.md: the console text and output of the bundled example, run now.
+# - docs/guide.md: blocks marked "<!-- golden: CASE -->" equal the output
+#   file of that golden case (which the golden tests check in turn).
+source "$(dirname "$0")/lib.bash" "$1"
+
+# The first fenced block after the line that holds `marker`.
+quoted() {  # file, marker
+  awk -v start="$2" '
+    index($0, start) { armed = 1; next }
+    armed && /^```/ { if (inside) exit; inside = 1; next }
+    inside { print }
+  ' "$1"
+}
+
+same() {  # description, expected file, actual file
+  if ! diff -u "$2" "$3"; then
+    echo "FAIL $1"
+    failures=$((failures + 1))
+  fi
+}
+
+cp "$top/examples/VELMO.INI" "$top/examples/DEMO.SPIN2" "$work/"
+run_velmo demo
+check "example run" 0 "$status"
+quoted "$top/README.md" '<!-- example output' >"$scratch/quoted"
+tr -d '\r' <"$work/DEMO.VLM" >"$scratch/written"
+same "README example output" "$scratch/quoted" "$scratch/written"
+quoted "$top/README.md" '`velmo demo` shows' >"$scratch/quoted"
+printf '%s\n' "$out" >"$scratch/written"
+same "README example console" "$scratch/quoted" "$scratch/written"
+check "every output line ends CR LF" "$(wc -l <"$work/DEMO.VLM")" \
+  "$(grep -c $'\r$' "$work/DEMO.VLM")"
+
+for case in $(grep -o '<!-- golden: [a-z_]* -->' "$top/docs/guide.md" | awk '{print $3}'); do
+  quoted "$top/docs/guide.md" "<!-- golden: $case -->" >"$scratch/quoted"
+  tr -d '\r' <"$top/tests/golden/$case/expected/files/"*.VLM >"$scratch/written"
+  same "guide quotes golden case $case" "$scratch/quoted" "$scratch/written"
+done
+finish

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs every golden case against the Windows build of velmo under wine.
+# Windows ends console lines with CR LF; the console text is compared with
+# those CRs removed, the output files byte for byte.
+# Usage: golden_under_wine.sh path/to/velmo.exe
+set -u
+exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+export WINEDEBUG=-all
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+cat >"$scratch/velmo" <<WRAPPER
+#!/usr/bin/env bash
+wine "$exe" "\$@" >"$scratch/out.\$\$" 2>"$scratch/err.\$\$"
+status=\$?
+tr -d '\r' <"$scratch/out.\$\$"
+tr -d '\r' <"$scratch/err.\$\$" >&2
+rm -f "$scratch/out.\$\$" "$scratch/err.\$\$"
+exit \$status
+WRAPPER
+chmod +x "$scratch/velmo"
+
+# The first run of wine sets up its prefix; keep that out of the cases.
+(cd "$scratch" && wine "$exe" </dev/null >/dev/null 2>&1)
+
+passed=0
+failed=0
+for case_dir in "$here"/../golden/*/; do
+  name=$(basename "$case_dir")
+  if bash "$here/../golden/run_case.sh" "$scratch/velmo" "$case_dir" >"$scratch/log" 2>&1; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL golden.$name (windows)"
+    cat "$scratch/log"
+  fi
+done
+echo "windows: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
