@@ -1,0 +1,190 @@
+// libFuzzer target: one whole run in memory. The input is a settings file
+// and a source, split at the first kSeparator (no separator: all source,
+// empty settings). Each run is checked for what must always hold:
+// - it is deterministic;
+// - it ends with its summary (status 0) or with a known failure (status 1);
+// - every output line ends CR LF;
+// - with show.statistics and show.warnings on, the summary's warning and
+//   error counts equal the diagnostic lines written, and the console's too.
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "run/driver.h"
+#include "run/failure.h"
+#include "run/memory_platform.h"
+#include "run/numbers.h"
+#include "run/settings.h"
+#include "run/source_name.h"
+#include "run/text.h"
+
+namespace velmo {
+namespace {
+
+constexpr std::string_view kSeparator = "\n=====\n";
+
+struct Outcome {
+  int status;
+  std::string out, err;
+  std::string output;  // the output file, when there is one
+  bool has_output;
+};
+
+[[noreturn]] void Fail(const char* what, const Outcome& outcome) {
+  std::cerr << "check failed: " << what << "\nstatus " << outcome.status
+            << "\nstdout: " << outcome.out << "\nstderr: " << outcome.err
+            << "\noutput: " << outcome.output << "\n";
+  std::abort();
+}
+
+// The settings the run will use, when the settings file can be read.
+bool FinalSettings(const std::string& ini, Settings& settings) {
+  MemoryFileSystem fs;
+  fs.files[kSettingsFileName] = ini;
+  Place place;
+  try {
+    settings = LoadSettings(fs, place);
+    return true;
+  } catch (const RunFailure&) {
+    return false;
+  }
+}
+
+Outcome Run(const std::string& ini, const std::string& source,
+            const std::string& input_name, const std::string& output_name) {
+  MemoryFileSystem fs;
+  fs.files[kSettingsFileName] = ini;
+  fs.files[input_name] = source;
+  MemoryConsole console;
+  Outcome outcome;
+  outcome.status = RunVelmo({"F"}, fs, console);
+  outcome.out = console.out;
+  outcome.err = console.err;
+  const auto output = fs.files.find(output_name);
+  outcome.has_output = output != fs.files.end() && output_name != input_name;
+  if (outcome.has_output) outcome.output = output->second;
+  if (fs.files[input_name] != source) Fail("the source was changed", outcome);
+  return outcome;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+void CheckLineEnds(const Outcome& outcome) {
+  const std::string& bytes = outcome.output;
+  if (!bytes.empty() && !bytes.ends_with("\r\n")) {
+    Fail("output does not end with CR LF", outcome);
+  }
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const bool cr_without_lf =
+        bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n');
+    const bool lf_without_cr =
+        bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r');
+    if (cr_without_lf || lf_without_cr)
+      Fail("a line does not end CR LF", outcome);
+  }
+}
+
+void CheckEnding(const Outcome& outcome) {
+  if (outcome.status == 0) {
+    if (outcome.err != "" ||
+        outcome.out.find("\nErrors =") == std::string::npos ||
+        !outcome.out.ends_with(" \n")) {
+      Fail("a completed run without its counts", outcome);
+    }
+    return;
+  }
+  if (outcome.status != 1) Fail("unknown exit status", outcome);
+  if (outcome.err == "Input file not found\n" ||
+      outcome.err == "Output file would overwrite input file\n") {
+    return;
+  }
+  for (const char* message :
+       {kIllegalFunctionCall, kOverflow, kTypeMismatch, kOutOfStringSpace,
+        kInputPastEnd, kFileNotFound, kPathNotFound, kBadFileNameOrNumber,
+        kBadFileName, kAccessError, kTooManyFiles, kDiskFull}) {
+    if (StartsWith(outcome.err, std::string("\n") + message)) return;
+  }
+  Fail("a stopped run without a known failure", outcome);
+}
+
+bool HasSpace(const std::string& text) {
+  return text.find(' ') != std::string::npos;
+}
+
+// Counts the diagnostic lines and compares them with the summary.
+void CheckCounts(const Outcome& outcome, const Settings& s) {
+  if (outcome.status != 0 || !outcome.has_output || s.show_statistics == 0 ||
+      s.show_warnings == 0) {
+    return;
+  }
+  // Affixes with spaces could make a constant line look like a diagnostic.
+  if (HasSpace(s.name_prefix) || HasSpace(s.name_suffix) ||
+      HasSpace(s.zerobits_prefix) || HasSpace(s.zerobits_suffix)) {
+    return;
+  }
+  const std::string error_line = s.comment_string + " *Error* in line ";
+  const std::string warning_line = s.comment_string + " Warning in line ";
+  std::int64_t errors = 0, warnings = 0;
+  std::string_view rest = outcome.output;
+  std::string_view last, before_last;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find("\r\n");
+    const std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end + 2);
+    if (StartsWith(line, error_line)) ++errors;
+    if (StartsWith(line, warning_line)) ++warnings;
+    before_last = last;
+    last = line;
+  }
+  const std::string summary_warnings = s.comment_string + " Warnings = " +
+                                       std::string(TrimLeft(IntText(warnings)));
+  const std::string summary_errors =
+      s.comment_string + " Errors = " + std::string(TrimLeft(IntText(errors)));
+  if (before_last != summary_warnings || last != summary_errors) {
+    Fail("summary counts differ from the diagnostic lines", outcome);
+  }
+  const std::string console = "Warnings =" + IntText(warnings) +
+                              " \nErrors =" + IntText(errors) + " \n";
+  if (!outcome.out.ends_with(console)) {
+    Fail("console counts differ from the diagnostic lines", outcome);
+  }
+}
+
+}  // namespace
+}  // namespace velmo
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  using namespace velmo;
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  const std::size_t split = input.find(kSeparator);
+  const std::string ini =
+      split == std::string::npos ? "" : input.substr(0, split);
+  const std::string source = split == std::string::npos
+                                 ? input
+                                 : input.substr(split + kSeparator.size());
+  Settings settings;
+  const bool settings_read = FinalSettings(ini, settings);
+  FileNames names{"F.SPIN2", "F.VLM"};
+  if (settings_read) {
+    try {
+      names = DeriveFileNames("F", settings);
+    } catch (const RunFailure&) {
+    }
+  }
+
+  const Outcome first = Run(ini, source, names.input, names.output);
+  const Outcome second = Run(ini, source, names.input, names.output);
+  if (first.status != second.status || first.out != second.out ||
+      first.err != second.err || first.output != second.output) {
+    Fail("two runs of one input differ", first);
+  }
+  CheckEnding(first);
+  CheckLineEnds(first);
+  if (settings_read) CheckCounts(first, settings);
+  return 0;
+}
