@@ -1,5 +1,7 @@
 #include "blocks/router.h"
 
+#include <cstring>
+
 #include "blocks/instruction_line.h"
 #include "patterns/close_block.h"
 #include "run/diagnostics.h"
@@ -14,23 +16,58 @@ std::string_view MarkerTail(std::string_view line, std::int64_t position,
   return Suffix(line, Length(line) - (position + Length(marker) - 1));
 }
 
+struct Marker {
+  std::int64_t position = 0;  // 1-based; 0 when neither marker occurs
+  bool skipf = false;
+};
+
+bool StartsWith(const char* at, std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && at[i] == text[i]) ++i;
+  return i == text.size();
+}
+
+// The first SKIPF marker of the line or, where there is none, its first
+// EXECF marker. Markers that begin with the same byte (as the defaults do)
+// are looked for in one pass over that byte's occurrences.
+Marker FindMarker(std::string_view line, const Settings& settings) {
+  const std::string& skipf = settings.skipf_string;
+  const std::string& execf = settings.execf_string;
+  if (skipf.empty() || execf.empty() || skipf[0] != execf[0]) {
+    if (const std::int64_t at = Find(line, skipf); at > 0) return {at, true};
+    return {Find(line, execf), false};
+  }
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  std::int64_t first_execf = 0;
+  for (const char* at = begin;; ++at) {
+    at = static_cast<const char*>(std::memchr(at, skipf[0], end - at));
+    if (at == nullptr) return {first_execf, false};
+    const std::size_t left = static_cast<std::size_t>(end - at);
+    if (left >= skipf.size() && StartsWith(at, skipf)) {
+      return {at - begin + 1, true};
+    }
+    if (first_execf == 0 && left >= execf.size() && StartsWith(at, execf)) {
+      first_execf = at - begin + 1;
+    }
+  }
+}
+
 }  // namespace
 
 void RouteLine(RunState& state, std::string_view line) {
   const Settings& settings = state.settings;
   BlockState& block = state.block;
+  const Marker marker = FindMarker(line, settings);
+  const std::int64_t position = marker.position;
   std::string_view tail;
-  std::int64_t position = Find(line, settings.skipf_string);
-  if (position > 0) {
+  if (marker.skipf) {
     tail = MarkerTail(line, position, settings.skipf_string);
     if (block.label_set.empty()) block.mode = BlockMode::kSkipf;
     block.zero_bits_flag = position == 1;
-  } else {
-    position = Find(line, settings.execf_string);
-    if (position > 0) {
-      tail = MarkerTail(line, position, settings.execf_string);
-      if (block.label_set.empty()) block.mode = BlockMode::kExecf;
-    }
+  } else if (position > 0) {
+    tail = MarkerTail(line, position, settings.execf_string);
+    if (block.label_set.empty()) block.mode = BlockMode::kExecf;
   }
 
   if (position >= 2 && Length(line) > position + 1) {

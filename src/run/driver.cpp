@@ -49,7 +49,7 @@ std::unique_ptr<InputFile> OpenSource(FileSystem& fs, const std::string& name) {
 void ReadSource(RunState& state, LineReader& source) {
   state.place = Place{source.name()};
   while (!source.AtEndOfFile()) {
-    const std::string& line = source.ReadTextLine();
+    const std::string_view line = source.ReadTextLine();
     state.place.line = ++state.totals.line_number;
     if (!line.empty()) RouteLine(state, line);
   }

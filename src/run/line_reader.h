@@ -8,11 +8,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run/platform.h"
 
 namespace velmo {
+
+// The byte that ends the data of a text file.
+inline constexpr char kCtrlZ = 26;
 
 class LineReader {
  public:
@@ -22,29 +26,40 @@ class LineReader {
   LineReader& operator=(const LineReader&) = delete;
 
   // True when no further byte can be read, or the next byte is a Ctrl-Z.
-  bool AtEndOfFile();
+  bool AtEndOfFile() {
+    if (next_ < end_ && buffer_[next_] != kCtrlZ) return false;
+    return AtEndOfBuffer();
+  }
 
   // The next line, valid until the next call. Throws "Input past end of
   // file" when AtEndOfFile() holds.
-  const std::string& ReadTextLine();
+  std::string_view ReadTextLine();
 
   const std::string& name() const { return name_; }
 
  private:
-  // Makes at least one unread byte available; false at the end of the data.
-  bool Fill();
-  // Appends bytes up to the next line end, NUL or Ctrl-Z; true when one of
-  // these was met, false when the buffer ran out first.
-  bool TakeOrdinaryBytes();
+  // AtEndOfFile once the buffer is used up or holds a Ctrl-Z next.
+  bool AtEndOfBuffer();
+  // The line from next_ on, when it and its line end lie in the buffer
+  // without a NUL or Ctrl-Z; nothing otherwise.
+  bool TakeWholeLine(std::string_view& line);
+  std::string_view GatherLine();
+  // Keeps the line gathered in [start, write), moved to the front of the
+  // buffer, and reads more behind it; the rest of the buffer has been
+  // consumed. Afterwards start is 0 and write, next_ and the new bytes
+  // follow the line. False when the file has no more data.
+  bool Refill(std::size_t& start, std::size_t& write);
   std::string Place() const;
 
   std::unique_ptr<InputFile> file_;
   std::string name_;
+  // Invariant: next_ <= end_ <= buffer_.size(); bytes before next_ are
+  // consumed, bytes from end_ on are not yet read.
   std::vector<char> buffer_;
-  std::size_t next_ = 0;  // first unread byte in buffer_
-  std::size_t end_ = 0;   // one past the last valid byte in buffer_
-  bool ended_ = false;    // end of the data or a Ctrl-Z was met
-  std::string line_;
+  std::size_t next_ = 0;
+  std::size_t end_ = 0;
+  bool data_ended_ = false;  // the file has no more bytes to read
+  bool ended_ = false;       // no line is left: end of the data or Ctrl-Z
   std::int64_t lines_read_ = 0;
 };
 

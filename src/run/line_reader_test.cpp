@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
 #include "run/failure.h"
 #include "run/memory_platform.h"
 #include "run/text.h"
@@ -12,12 +13,30 @@
 namespace velmo {
 namespace {
 
-std::vector<std::string> ReadAll(const std::string& bytes) {
-  MemoryFileSystem fs;
-  fs.files["F"] = bytes;
-  LineReader reader(fs.OpenForReading("F"), "F");
+// Hands out its bytes `chunk` at a time, to put every byte of a test at a
+// boundary between reads.
+class ChunkedFile : public InputFile {
+ public:
+  ChunkedFile(std::string bytes, std::size_t chunk)
+      : bytes_(std::move(bytes)), chunk_(chunk) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t n = std::min({size, chunk_, bytes_.size() - at_});
+    bytes_.copy(buffer, n, at_);
+    at_ += n;
+    return n;
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t chunk_;
+  std::size_t at_ = 0;
+};
+
+std::vector<std::string> ReadAll(const std::string& bytes,
+                                 std::size_t chunk = 1 << 20) {
+  LineReader reader(std::make_unique<ChunkedFile>(bytes, chunk), "F");
   std::vector<std::string> lines;
-  while (!reader.AtEndOfFile()) lines.push_back(reader.ReadTextLine());
+  while (!reader.AtEndOfFile()) lines.emplace_back(reader.ReadTextLine());
   return lines;
 }
 
@@ -47,18 +66,28 @@ TEST(LineReaderTest, LineEnds) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ReadAll(c.bytes), c.lines) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(ReadAll(c.bytes, 1), c.lines) << testing::PrintToString(c.bytes);
   }
 }
 
-TEST(LineReaderTest, CrLfSplitBetweenReads) {
-  // The reader takes 64 KiB at a time: put the CR last in the first read and
-  // its LF first in the second.
-  const std::string first(32767, 'x');
-  const std::string second(32766, 'y');
-  std::string bytes = first;
-  bytes.append("\r\n").append(second).append("\r\nz");
-  ASSERT_EQ(bytes[65535], '\r');
-  EXPECT_EQ(ReadAll(bytes), (Lines{first, second, "z"}));
+TEST(LineReaderTest, EveryByteAtAReadBoundary) {
+  std::string bytes = "a\r\nbb\r\rc\n\nd";
+  bytes += std::string("x\0y\0\0z\r\n", 9) + std::string(30000, 'q') + "\n";
+  bytes += std::string(32767, 'w') + "\r";
+  bytes += std::string(
+      "\0\n\x1a"
+      "ignored\r\n",
+      12);
+  const Lines whole = ReadAll(bytes);
+  ASSERT_EQ(whole.size(), 9u);
+  EXPECT_EQ(whole[1], "bb");
+  EXPECT_EQ(whole[2], "");
+  EXPECT_EQ(whole[5], "dxyz");
+  EXPECT_EQ(whole[7].size(), 32767u);
+  EXPECT_EQ(whole[8], "");  // the NUL after the CR begins a line of its own
+  for (std::size_t chunk : {1u, 2u, 3u, 7u, 4096u, 65536u}) {
+    EXPECT_EQ(ReadAll(bytes, chunk), whole) << chunk;
+  }
 }
 
 TEST(LineReaderTest, LongestLine) {

@@ -89,7 +89,7 @@ Settings LoadSettings(FileSystem& fs, Place& place) {
   place = Place{kSettingsFileName};
   LineReader reader(fs.OpenForReading(kSettingsFileName), kSettingsFileName);
   while (!reader.AtEndOfFile()) {
-    const std::string& line = reader.ReadTextLine();
+    const std::string_view line = reader.ReadTextLine();
     ++place.line;
     ApplySettingsLine(line, settings);
   }

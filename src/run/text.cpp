@@ -1,5 +1,7 @@
 #include "run/text.h"
 
+#include <cstring>
+
 #include "run/failure.h"
 
 namespace velmo {
@@ -25,8 +27,20 @@ void Append(std::string& text, std::string_view piece) {
 
 std::int64_t Find(std::string_view t, std::string_view p) {
   if (t.empty()) return 0;
-  const std::size_t at = t.find(p);
-  return at == std::string_view::npos ? 0 : static_cast<std::int64_t>(at) + 1;
+  if (p.empty()) return 1;
+  if (p.size() > t.size()) return 0;
+  // Candidates are found by their first byte; the rest is compared in line,
+  // which for the short markers searched on every line beats a call.
+  const char* const begin = t.data();
+  const char* const last = begin + (t.size() - p.size());
+  for (const char* at = begin; at <= last; ++at) {
+    at = static_cast<const char*>(std::memchr(at, p[0], last - at + 1));
+    if (at == nullptr) return 0;
+    std::size_t i = 1;
+    while (i < p.size() && at[i] == p[i]) ++i;
+    if (i == p.size()) return at - begin + 1;
+  }
+  return 0;
 }
 
 std::string_view Prefix(std::string_view t, std::int64_t n) {

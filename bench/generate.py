@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Writes benchmark sources for velmo, deterministically.
+
+  generate.py realistic MEGABYTES OUT   ordinary Spin2 code with comments; about
+                                        one line in ten inside annotated blocks
+                                        of 5 to 40 longs with 2 to 8 labels
+  generate.py block LONGS REPEAT OUT    REPEAT blocks of LONGS longs, 62 labels
+  generate.py longlines MEGABYTES OUT   nothing but 32,767-byte lines
+  generate.py markers MEGABYTES OUT     nothing but marker lines
+
+Every line ends CR LF.
+"""
+import random
+import sys
+
+LABELS = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+OPS = ["mov", "add", "sub", "and", "or", "xor", "shl", "shr", "rdlong",
+       "wrlong", "cmp", "test", "djnz", "call", "ret", "getbyte", "setq"]
+REGS = ["x", "y", "t0", "t1", "ptra", "ptrb", "pa", "pb", "count", "mask"]
+COMMENTS = ["' loop over the buffer", "' keep the carry", "' next long",
+            "' save the result", "' (see the data sheet)", "' it's the end"]
+
+
+def instruction(rng):
+    op = rng.choice(OPS)
+    a, b = rng.choice(REGS), rng.choice(REGS + ["#1", "#$1F", "##$4000"])
+    return "                %-8s%s, %s" % (op, a, b)
+
+
+def ordinary_line(rng):
+    kind = rng.random()
+    if kind < 0.55:
+        line = instruction(rng)
+        if rng.random() < 0.6:
+            line = "%-40s%s" % (line, rng.choice(COMMENTS))
+        return line
+    if kind < 0.75:
+        return "' " + " ".join(rng.choice(COMMENTS)[2:].split()) + " and more"
+    if kind < 0.85:
+        return ""
+    return "label_%d         long    0" % rng.randrange(1000)
+
+
+def block_lines(rng, longs, labels, marker="'''", valid=True):
+    """A block of `longs` instruction longs. In a valid block no skip mark
+    lies beyond the bits that the block's kind of pattern holds."""
+    bits = (32 if marker == "'''" else 22) if valid else longs + 2
+    lines = ["'%-14s %s %s" % ("path_" + label, marker, label) for label in labels]
+    done = 0
+    while done < longs:
+        line = instruction(rng)
+        size = 2 if "##" in line else 1
+        skips = done + size <= bits
+        annotation = "".join(
+            "|" if skips and rng.random() < 0.3 else label for label in labels)
+        lines.append("%-40s' %s" % (line, annotation))
+        done += size
+    lines.append(marker)
+    return lines
+
+
+def write(out, lines_iter, megabytes=None):
+    limit = None if megabytes is None else int(megabytes * 1_000_000)
+    written = 0
+    chunk = []
+    with open(out, "w", newline="") as f:
+        for line in lines_iter:
+            chunk.append(line)
+            written += len(line) + 2
+            if len(chunk) >= 4096:
+                f.write("\r\n".join(chunk) + "\r\n")
+                chunk = []
+            if limit is not None and written >= limit:
+                break
+        if chunk:
+            f.write("\r\n".join(chunk) + "\r\n")
+
+
+def realistic(rng):
+    while True:
+        # About nine ordinary lines to each line of a block.
+        longs = rng.randint(5, 40)
+        labels = LABELS[10:10 + rng.randint(2, 8)]
+        block = block_lines(rng, longs, labels, rng.choice(["'''", "''"]))
+        for _ in range(len(block) * 9):
+            yield ordinary_line(rng)
+        yield from block
+
+
+def blocks(rng, longs, repeat):
+    for _ in range(repeat):
+        yield from block_lines(rng, longs, LABELS, valid=False)
+
+
+def long_lines(rng):
+    while True:
+        yield "".join(rng.choice("ab '|#") for _ in range(64)) * 511 + "x" * 63
+
+
+def markers(rng):
+    forms = ["'''", "''", "'name     ''' a", "'other    '' b", "''' x", "'' y"]
+    while True:
+        yield rng.choice(forms)
+
+
+def main(argv):
+    rng = random.Random(1)
+    kind = argv[1]
+    if kind == "realistic":
+        write(argv[3], realistic(rng), float(argv[2]))
+    elif kind == "block":
+        write(argv[4], blocks(rng, int(argv[2]), int(argv[3])))
+    elif kind == "longlines":
+        write(argv[3], long_lines(rng), float(argv[2]))
+    elif kind == "markers":
+        write(argv[3], markers(rng), float(argv[2]))
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main(sys.argv)
