@@ -1,6 +1,6 @@
 #include "blocks/instruction_line.h"
 
-#include <array>
+#include <bitset>
 
 #include "run/diagnostics.h"
 #include "run/text.h"
@@ -50,7 +50,7 @@ class AnnotationReader {
   RunState& state_;
   const int longs_;
   bool marked_ = false;
-  std::array<bool, 256> seen_{};  // label characters met on this line
+  std::bitset<128> seen_;  // letters and digits met on this line
 };
 
 void AnnotationReader::ReadColumn(std::size_t n, char ch) {
@@ -95,12 +95,13 @@ void AnnotationReader::RecordSkipMark(std::size_t n) {
 void AnnotationReader::RecordLabelMark(std::size_t n, char ch) {
   BlockState& block = state_.block;
   const char label[] = {ch, '\0'};
-  bool& seen = seen_[static_cast<unsigned char>(ch)];
-  if (seen) {
+  // Letters and digits are ASCII, below 128.
+  const std::size_t code = static_cast<unsigned char>(ch);
+  if (seen_[code]) {
     ReportError(state_, "Duplicated ", label);
     return;
   }
-  seen = true;
+  seen_[code] = true;
   const int index = block.LabelIndex(ch);
   if (index == 0) {
     ReportError(state_, "No label for ", label);

@@ -6,8 +6,11 @@
 #ifndef VELMO_BLOCKS_PATTERN_COLUMN_H_
 #define VELMO_BLOCKS_PATTERN_COLUMN_H_
 
+#include <cassert>
 #include <cstdint>
 #include <string>
+
+#include "run/text.h"
 
 namespace velmo {
 
@@ -20,11 +23,27 @@ class PatternColumn {
 
   // Records `count` copies of `mark` as the newest longs. Throws "Illegal
   // function call" when the column would pass the text limit.
-  void Put(char mark, std::int64_t count);
+  void Put(char mark, std::int64_t count) {
+    assert(mark == '0' || mark == '1' || mark == ' ' || mark == '_');
+    if (count <= 0) return;
+    CheckTextLength(length() + count);
+    marks_.append(static_cast<std::size_t>(count), mark);
+    if (mark == '0') {
+      zeros_ += count;
+      newest_ones_ = 0;
+    } else if (mark == '1') {
+      ones_ += count;
+      newest_ones_ += count;
+      newest_one_index_ = length() - 1;
+    }
+  }
 
   // The character at 1-based position `n` of the newest-first text; '\0'
   // when the column is shorter.
-  char NthNewest(std::int64_t n) const;
+  char NthNewest(std::int64_t n) const {
+    if (n < 1 || n > length()) return '\0';
+    return marks_[static_cast<std::size_t>(length() - n)];
+  }
   char Newest() const { return NthNewest(1); }
 
   std::int64_t zeros() const { return zeros_; }

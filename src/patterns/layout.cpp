@@ -1,6 +1,7 @@
 #include "patterns/layout.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "run/failure.h"
 #include "run/numbers.h"
@@ -41,7 +42,9 @@ namespace {
 // it.
 class LineBuilder {
  public:
-  explicit LineBuilder(const Settings& settings) : settings_(settings) {}
+  explicit LineBuilder(const Settings& settings) : settings_(settings) {
+    line_.reserve(96);
+  }
 
   void PadTo(std::int64_t target) {
     const Pad pad = PadToColumn(column_, target, settings_.tab_size);
@@ -53,12 +56,21 @@ class LineBuilder {
   std::int64_t column() const { return column_; }
   const std::string& line() const { return line_; }
 
-  // The name at name.column, "=" at equal.column and the pad that brings
-  // the line to value.column.
-  void StartLine(std::string_view name) {
+  // Adds the pieces one after the other; gives their joined length.
+  std::int64_t AddJoined(std::initializer_list<std::string_view> pieces) {
+    std::int64_t length = 0;
+    for (std::string_view piece : pieces) {
+      Add(piece);
+      length += Length(piece);
+    }
+    return length;
+  }
+
+  // The name, joined from its pieces, at name.column; "=" at equal.column;
+  // and the pad that brings the line to value.column.
+  void StartLine(std::initializer_list<std::string_view> name) {
     PadTo(settings_.name_column);
-    Add(name);
-    SetColumn(Length(name) + settings_.name_column - 1);
+    SetColumn(AddJoined(name) + settings_.name_column - 1);
     PadTo(settings_.equal_column);
     Add("=");
     SetColumn(column_ + 1);
@@ -82,16 +94,10 @@ void WriteConstantLine(RunState& state, std::string_view pattern_name,
                        std::string_view value_text) {
   const Settings& s = state.settings;
   LineBuilder line(s);
-  std::string name = s.name_prefix;
-  Append(name, pattern_name);
-  Append(name, s.name_suffix);
-  line.StartLine(name);
-
-  std::string value = s.value_prefix;
-  Append(value, value_text);
-  Append(value, s.value_suffix);
-  line.Add(value);
-  line.SetColumn(Length(value) + line.column() - 1 + (s.tab_size == 0 ? 1 : 0));
+  line.StartLine({s.name_prefix, pattern_name, s.name_suffix});
+  const std::int64_t value_length =
+      line.AddJoined({s.value_prefix, value_text, s.value_suffix});
+  line.SetColumn(value_length + line.column() - 1 + (s.tab_size == 0 ? 1 : 0));
 
   if (s.show_bits != 0) {
     line.PadTo(RoundToInteger(s.bits_column));
@@ -106,7 +112,7 @@ void WriteConstantLine(RunState& state, std::string_view pattern_name,
 void WriteZeroBitsLine(RunState& state, std::string_view zero_bits_name,
                        std::int64_t zero_count) {
   LineBuilder line(state.settings);
-  line.StartLine(zero_bits_name);
+  line.StartLine({zero_bits_name});
   line.Add(TrimLeft(IntText(zero_count)));
   state.output.WriteLine(line.line());
 }
