@@ -11,7 +11,7 @@ namespace velmo {
 
 bool IsPathSeparator(char c) {
 #ifdef _WIN32
-  return c == '/' || c == '\\' || c == ':';
+  return c == '/' || c == '\\';
 #else
   return c == '/';
 #endif
@@ -53,6 +53,10 @@ std::optional<std::string> FindIgnoringCase(const std::string& directory,
 }  // namespace
 
 std::string ResolveName(const std::string& name) {
+#ifdef _WIN32
+  // The file system itself matches names without regard to case.
+  return name;
+#endif
   if (Exists(name)) return name;
   std::string resolved;
   std::size_t start = 0;
