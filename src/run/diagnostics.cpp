@@ -12,13 +12,10 @@ std::string Count(std::int64_t n) { return std::string(TrimLeft(IntText(n))); }
 
 void WriteDiagnostic(RunState& state, std::string_view kind,
                      std::string_view message, std::string_view item) {
-  std::string line = state.settings.comment_string;
-  Append(line, kind);
-  Append(line, Count(state.totals.line_number));
-  Append(line, " : ");
-  Append(line, message);
-  Append(line, item);
-  state.output.WriteLine(line);
+  CountBuffer line_number;
+  state.output.WriteLine({state.settings.comment_string, kind,
+                          CountText(state.totals.line_number, line_number),
+                          " : ", message, item});
 }
 
 // comment.string followed by the pieces.

@@ -9,14 +9,22 @@
 
 namespace velmo {
 
+std::string_view CountText(std::int64_t i, CountBuffer& buffer) {
+  char* at = buffer.data();
+  if (i < 0) *at++ = '-';
+  // The magnitude is taken as unsigned so that the minimum fits.
+  const std::uint64_t magnitude = i < 0 ? ~static_cast<std::uint64_t>(i) + 1
+                                        : static_cast<std::uint64_t>(i);
+  const auto result =
+      std::to_chars(at, buffer.data() + buffer.size(), magnitude);
+  return std::string_view(buffer.data(), result.ptr - buffer.data());
+}
+
 std::string IntText(std::int64_t i) {
-  std::string text = i < 0 ? "-" : " ";
-  // Digits of the magnitude, taken as unsigned so that the minimum fits.
-  std::uint64_t magnitude = i < 0 ? ~static_cast<std::uint64_t>(i) + 1
-                                  : static_cast<std::uint64_t>(i);
-  char digits[24];
-  const auto result = std::to_chars(digits, digits + sizeof digits, magnitude);
-  text.append(digits, result.ptr);
+  CountBuffer buffer;
+  const std::string_view count = CountText(i, buffer);
+  std::string text(i < 0 ? 0 : 1, ' ');
+  text.append(count);
   return text;
 }
 

@@ -3,6 +3,7 @@
 #ifndef VELMO_RUN_NUMBERS_H_
 #define VELMO_RUN_NUMBERS_H_
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,6 +12,12 @@ namespace velmo {
 
 // A sign position (space or "-") and the decimal digits: 5 gives " 5".
 std::string IntText(std::int64_t i);
+
+// Room for the text of any 64-bit count.
+using CountBuffer = std::array<char, 24>;
+
+// TrimLeft(IntText(i)), the way counts are written, kept in `buffer`.
+std::string_view CountText(std::int64_t i, CountBuffer& buffer);
 
 // A sign position and the shortest form of r with at most 7 significant
 // digits, halves rounded up: " 2.5", " .25", " 1E+07", " 1.25E-06".

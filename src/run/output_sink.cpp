@@ -1,5 +1,7 @@
 #include "run/output_sink.h"
 
+#include "run/text.h"
+
 namespace velmo {
 namespace {
 constexpr std::size_t kFlushSize = 1 << 16;
@@ -12,6 +14,14 @@ OutputSink::OutputSink(std::unique_ptr<OutputFile> file)
 
 void OutputSink::WriteLine(std::string_view line) {
   WriteText(line);
+  WriteText("\r\n");
+}
+
+void OutputSink::WriteLine(std::initializer_list<std::string_view> pieces) {
+  std::int64_t length = 0;
+  for (std::string_view piece : pieces) length += Length(piece);
+  CheckTextLength(length);
+  for (std::string_view piece : pieces) buffer_.append(piece);
   WriteText("\r\n");
 }
 

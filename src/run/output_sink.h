@@ -4,6 +4,7 @@
 #ifndef VELMO_RUN_OUTPUT_SINK_H_
 #define VELMO_RUN_OUTPUT_SINK_H_
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ class OutputSink {
 
   // Writes `line` and CR LF.
   void WriteLine(std::string_view line);
+  // Writes the pieces as one line and CR LF. Throws "Illegal function
+  // call" when the line would pass the text limit; nothing is written then.
+  void WriteLine(std::initializer_list<std::string_view> pieces);
   // Writes `text` with no line end.
   void WriteText(std::string_view text);
 

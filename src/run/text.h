@@ -13,23 +13,40 @@ namespace velmo {
 
 inline constexpr std::int64_t kTextLimit = 32767;
 
-std::int64_t Length(std::string_view t);
+// Throws "Illegal function call"; kept out of line so that the small
+// operations below inline well.
+[[noreturn]] void FailIllegalFunctionCall();
+
+inline std::int64_t Length(std::string_view t) {
+  return static_cast<std::int64_t>(t.size());
+}
 
 // Throws unless a text of `length` bytes fits the text limit.
-void CheckTextLength(std::int64_t length);
+inline void CheckTextLength(std::int64_t length) {
+  if (length > kTextLimit) FailIllegalFunctionCall();
+}
 
 // a followed by b; fails when the result would pass the text limit.
 std::string Concat(std::string_view a, std::string_view b);
 
 // Appends `piece` to `text` in place, with the limit of Concat.
-void Append(std::string& text, std::string_view piece);
+inline void Append(std::string& text, std::string_view piece) {
+  CheckTextLength(Length(text) + Length(piece));
+  text.append(piece);
+}
 
 // 1-based position of the first occurrence of p in t, 0 when there is none.
 // An empty t gives 0 even for an empty p.
 std::int64_t Find(std::string_view t, std::string_view p);
 
-std::string_view Prefix(std::string_view t, std::int64_t n);
-std::string_view Suffix(std::string_view t, std::int64_t n);
+inline std::string_view Prefix(std::string_view t, std::int64_t n) {
+  if (n < 0) FailIllegalFunctionCall();
+  return t.substr(0, static_cast<std::size_t>(n));
+}
+inline std::string_view Suffix(std::string_view t, std::int64_t n) {
+  if (n < 0) FailIllegalFunctionCall();
+  return n >= Length(t) ? t : t.substr(t.size() - static_cast<std::size_t>(n));
+}
 std::string_view Slice(std::string_view t, std::int64_t s, std::int64_t n);
 
 // Replaces the byte at position s of t by the first byte of c; the length of
@@ -37,8 +54,14 @@ std::string_view Slice(std::string_view t, std::int64_t s, std::int64_t n);
 void ReplaceAt(std::string& t, std::int64_t s, std::string_view c);
 
 // The trims remove space bytes (32) only.
-std::string_view TrimLeft(std::string_view t);
-std::string_view TrimRight(std::string_view t);
+inline std::string_view TrimLeft(std::string_view t) {
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  return t;
+}
+inline std::string_view TrimRight(std::string_view t) {
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  return t;
+}
 std::string LowerAscii(std::string_view t);
 
 // Byte-wise comparison as unsigned values: <0, 0 or >0.
