@@ -21,7 +21,7 @@ if [ "$smoke" = 1 ]; then
   block_longs=(300 3000)
   worst_megabytes=2
 else
-  runs=3
+  runs=5
   realistic_sizes=(10 100 1000)
   block_longs=(3000 30000)
   worst_megabytes=100
@@ -138,7 +138,7 @@ set key top left
 set grid
 plot "$out/scaling.dat" using 1:2 with linespoints lw 2 title "velmo", \
      "$out/scaling.dat" using 1:3 with linespoints title "wc -l", \
-     "$out/scaling.dat" using 1:4 with linespoints title "grep -c \"'''\""
+     "$out/scaling.dat" using 1:4 with linespoints title "grep -c, SKIPF marker"
 PLOT
   echo "plot: $here/scaling.png"
 fi
