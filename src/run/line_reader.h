@@ -40,9 +40,11 @@ class LineReader {
  private:
   // AtEndOfFile once the buffer is used up or holds a Ctrl-Z next.
   bool AtEndOfBuffer();
-  // The line from next_ on, when it and its line end lie in the buffer
-  // without a NUL or Ctrl-Z; nothing otherwise.
+  // Takes the line from next_ on when it and its line end lie in the
+  // buffer without a NUL or Ctrl-Z (the common case); false otherwise.
   bool TakeWholeLine(std::string_view& line);
+  // Takes the line from next_ on in every other case: across reads, with
+  // NUL bytes dropped, or ended by a Ctrl-Z or the end of the data.
   std::string_view GatherLine();
   // Keeps the line gathered in [start, write), moved to the front of the
   // buffer, and reads more behind it; the rest of the buffer has been
