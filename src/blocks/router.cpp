@@ -16,20 +16,14 @@ std::string_view MarkerTail(std::string_view line, std::int64_t position,
   return Suffix(line, Length(line) - (position + Length(marker) - 1));
 }
 
-struct Marker {
-  std::int64_t position = 0;  // 1-based; 0 when neither marker occurs
-  bool skipf = false;
-};
-
 bool StartsWith(const char* at, std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && at[i] == text[i]) ++i;
   return i == text.size();
 }
 
-// The first SKIPF marker of the line or, where there is none, its first
-// EXECF marker. Markers that begin with the same byte (as the defaults do)
-// are looked for in one pass over that byte's occurrences.
+}  // namespace
+
 Marker FindMarker(std::string_view line, const Settings& settings) {
   const std::string& skipf = settings.skipf_string;
   const std::string& execf = settings.execf_string;
@@ -37,6 +31,7 @@ Marker FindMarker(std::string_view line, const Settings& settings) {
     if (const std::int64_t at = Find(line, skipf); at > 0) return {at, true};
     return {Find(line, execf), false};
   }
+  if (line.empty()) return {};
   const char* const begin = line.data();
   const char* const end = begin + line.size();
   std::int64_t first_execf = 0;
@@ -52,8 +47,6 @@ Marker FindMarker(std::string_view line, const Settings& settings) {
     }
   }
 }
-
-}  // namespace
 
 void RouteLine(RunState& state, std::string_view line) {
   const Settings& settings = state.settings;

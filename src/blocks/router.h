@@ -5,11 +5,22 @@
 #ifndef VELMO_BLOCKS_ROUTER_H_
 #define VELMO_BLOCKS_ROUTER_H_
 
+#include <cstdint>
 #include <string_view>
 
 #include "run/run_state.h"
 
 namespace velmo {
+
+struct Marker {
+  std::int64_t position = 0;  // 1-based; 0 when neither marker occurs
+  bool skipf = false;
+};
+
+// The first SKIPF marker of the line or, where there is none, its first
+// EXECF marker. Markers that begin with the same byte (as the defaults do)
+// are looked for in one pass over that byte's occurrences.
+Marker FindMarker(std::string_view line, const Settings& settings);
 
 // `line` is a non-empty source line.
 void RouteLine(RunState& state, std::string_view line);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "run/test_run.h"
+#include "run/text.h"
 
 namespace velmo {
 namespace {
@@ -101,6 +102,37 @@ TEST(RouterTest, ColumnOneMarkerClosesOnlyACollectingBlock) {
   EXPECT_TRUE(run.state.block.label_set.empty());
   EXPECT_FALSE(run.state.block.in_block);
   EXPECT_EQ(run.state.block.mode, BlockMode::kExecf);
+}
+
+TEST(RouterTest, FindMarkerAgreesWithTwoSearches) {
+  // Every line of up to seven bytes over a small alphabet, with markers
+  // that share their first byte and markers that do not.
+  const std::pair<const char*, const char*> markers[] = {
+      {"'''", "''"}, {"''", "'''"}, {"'", "''"},
+      {"'a", "'"},   {"a'", "'"},   {"", "''"},
+  };
+  for (const auto& [skipf, execf] : markers) {
+    Settings settings;
+    settings.skipf_string = skipf;
+    settings.execf_string = execf;
+    std::string line;
+    for (int length = 0; length <= 7; ++length) {
+      int combinations = 1;
+      for (int i = 0; i < length; ++i) combinations *= 3;
+      for (int n = 0; n < combinations; ++n) {
+        line.clear();
+        for (int i = 0, rest = n; i < length; ++i, rest /= 3) {
+          line.push_back("'a "[rest % 3]);
+        }
+        const std::int64_t at_skipf = Find(line, skipf);
+        const Marker marker = FindMarker(line, settings);
+        const Marker expected = at_skipf > 0 ? Marker{at_skipf, true}
+                                             : Marker{Find(line, execf), false};
+        ASSERT_EQ(marker.position, expected.position) << line << " " << skipf;
+        ASSERT_EQ(marker.skipf, expected.skipf) << line << " " << skipf;
+      }
+    }
+  }
 }
 
 TEST(RouterTest, EmptySkipfMarkerIgnoresEveryLine) {
