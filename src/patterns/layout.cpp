@@ -113,7 +113,8 @@ void WriteZeroBitsLine(RunState& state, std::string_view zero_bits_name,
                        std::int64_t zero_count) {
   LineBuilder line(state.settings);
   line.StartLine({zero_bits_name});
-  line.Add(TrimLeft(IntText(zero_count)));
+  CountBuffer count;
+  line.Add(CountText(zero_count, count));
   state.output.WriteLine(line.line());
 }
 

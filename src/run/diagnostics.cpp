@@ -8,7 +8,10 @@
 namespace velmo {
 namespace {
 
-std::string Count(std::int64_t n) { return std::string(TrimLeft(IntText(n))); }
+std::string Count(std::int64_t n) {
+  CountBuffer buffer;
+  return std::string(CountText(n, buffer));
+}
 
 void WriteDiagnostic(RunState& state, std::string_view kind,
                      std::string_view message, std::string_view item) {

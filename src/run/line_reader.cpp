@@ -9,7 +9,7 @@
 #endif
 
 #include "run/failure.h"
-#include "run/numbers.h"
+#include "run/place.h"
 #include "run/text.h"
 
 namespace velmo {
@@ -93,7 +93,7 @@ bool LineReader::TakeWholeLine(std::string_view& line) {
     return false;
   }
   if (stop - next_ > static_cast<std::size_t>(kTextLimit)) {
-    throw RunFailure(kIllegalFunctionCall, Place());
+    throw RunFailure(kIllegalFunctionCall, NextLinePlace());
   }
   line = std::string_view(data + next_, stop - next_);
   next_ = stop + 1;
@@ -113,7 +113,7 @@ std::string_view LineReader::GatherLine() {
     if (write != scan) std::memmove(data + write, data + scan, stop - scan);
     write += stop - scan;
     if (write - start > static_cast<std::size_t>(kTextLimit)) {
-      throw RunFailure(kIllegalFunctionCall, Place());
+      throw RunFailure(kIllegalFunctionCall, NextLinePlace());
     }
     if (stop == end_) {
       const bool more = Refill(start, write);
@@ -143,9 +143,8 @@ std::string_view LineReader::GatherLine() {
   return std::string_view(buffer_.data() + start, write - start);
 }
 
-std::string LineReader::Place() const {
-  return "line " + std::string(TrimLeft(IntText(lines_read_ + 1))) + " of " +
-         name_;
+std::string LineReader::NextLinePlace() const {
+  return Place{name_, lines_read_ + 1}.Text();
 }
 
 }  // namespace velmo

@@ -51,7 +51,8 @@ class LineReader {
   // consumed. Afterwards start is 0 and write, next_ and the new bytes
   // follow the line. False when the file has no more data.
   bool Refill(std::size_t& start, std::size_t& write);
-  std::string Place() const;
+  // "line N of NAME" for the line being read.
+  std::string NextLinePlace() const;
 
   std::unique_ptr<InputFile> file_;
   std::string name_;

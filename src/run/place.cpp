@@ -1,13 +1,15 @@
 #include "run/place.h"
 
 #include "run/numbers.h"
-#include "run/text.h"
 
 namespace velmo {
 
 std::string Place::Text() const {
   if (line == 0) return file;
-  return "line " + std::string(TrimLeft(IntText(line))) + " of " + file;
+  CountBuffer number;
+  std::string text = "line ";
+  text.append(CountText(line, number)).append(" of ").append(file);
+  return text;
 }
 
 }  // namespace velmo
