@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "blocks/router.h"
-#include "run/run_state.h"
+#include "state/run_state.h"
 
 namespace velmo {
 namespace {

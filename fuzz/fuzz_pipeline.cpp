@@ -13,12 +13,12 @@
 #include <string_view>
 
 #include "run/driver.h"
-#include "run/failure.h"
-#include "run/memory_platform.h"
-#include "run/numbers.h"
-#include "run/settings.h"
+#include "base/failure.h"
+#include "support/memory_platform.h"
+#include "base/numbers.h"
+#include "state/settings.h"
 #include "run/source_name.h"
-#include "run/text.h"
+#include "base/text.h"
 
 namespace velmo {
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "run/driver.h"
-#include "run/platform.h"
+#include "io/platform.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -2,8 +2,8 @@
 
 #include <bitset>
 
-#include "run/diagnostics.h"
-#include "run/text.h"
+#include "state/diagnostics.h"
+#include "base/text.h"
 
 namespace velmo {
 namespace {

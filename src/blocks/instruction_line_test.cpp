@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "run/test_run.h"
+#include "support/test_run.h"
 
 namespace velmo {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "blocks/instruction_line.h"
 #include "patterns/close_block.h"
-#include "run/diagnostics.h"
-#include "run/text.h"
+#include "state/diagnostics.h"
+#include "base/text.h"
 
 namespace velmo {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "run/run_state.h"
+#include "state/run_state.h"
 
 namespace velmo {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "run/test_run.h"
-#include "run/text.h"
+#include "support/test_run.h"
+#include "base/text.h"
 
 namespace velmo {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "patterns/layout.h"
-#include "run/text.h"
+#include "base/text.h"
 
 namespace velmo {
 namespace {

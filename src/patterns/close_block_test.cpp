@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "run/failure.h"
-#include "run/test_run.h"
+#include "base/failure.h"
+#include "support/test_run.h"
 
 namespace velmo {
 namespace {

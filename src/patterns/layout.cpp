@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "run/failure.h"
-#include "run/numbers.h"
-#include "run/text.h"
+#include "base/failure.h"
+#include "base/numbers.h"
+#include "base/text.h"
 
 namespace velmo {
 

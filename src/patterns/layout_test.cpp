@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "run/failure.h"
-#include "run/test_run.h"
+#include "base/failure.h"
+#include "support/test_run.h"
 
 namespace velmo {
 namespace {

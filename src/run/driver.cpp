@@ -3,10 +3,10 @@
 #include <new>
 
 #include "blocks/router.h"
-#include "run/diagnostics.h"
-#include "run/failure.h"
-#include "run/line_reader.h"
-#include "run/run_state.h"
+#include "state/diagnostics.h"
+#include "base/failure.h"
+#include "io/line_reader.h"
+#include "state/run_state.h"
 #include "run/source_name.h"
 
 namespace velmo {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "run/memory_platform.h"
+#include "support/memory_platform.h"
 
 namespace velmo {
 namespace {

@@ -1,6 +1,6 @@
 #include "run/source_name.h"
 
-#include "run/text.h"
+#include "base/text.h"
 
 namespace velmo {
 namespace {

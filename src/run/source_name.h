@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run/settings.h"
+#include "state/settings.h"
 
 namespace velmo {
 

@@ -1,0 +1,37 @@
+// Conversions between numbers and texts, with the rounding and the failure
+// rules that settings values and output lines rely on.
+#ifndef VELMO_BASE_NUMBERS_H_
+#define VELMO_BASE_NUMBERS_H_
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velmo {
+
+// A sign position (space or "-") and the decimal digits: 5 gives " 5".
+std::string IntText(std::int64_t i);
+
+// Room for the text of any 64-bit count.
+using CountBuffer = std::array<char, 24>;
+
+// TrimLeft(IntText(i)), the way counts are written, kept in `buffer`.
+std::string_view CountText(std::int64_t i, CountBuffer& buffer);
+
+// A sign position and the shortest form of r with at most 7 significant
+// digits, halves rounded up: " 2.5", " .25", " 1E+07", " 1.25E-06".
+std::string RealText(float r);
+
+// The number that t begins with; 0 when it holds none. Reads decimal numbers
+// (blanks inside are ignored, E or D exponents), &H hexadecimal and &O or &
+// octal integers, and a trailing type character. Throws "Type mismatch" for
+// a type character that does not fit and "Overflow" beyond double range.
+double NumberValue(std::string_view t);
+
+// Nearest integer, ties to even; throws "Overflow" outside -32768..32767.
+int RoundToInteger(double r);
+
+}  // namespace velmo
+
+#endif  // VELMO_BASE_NUMBERS_H_

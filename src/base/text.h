@@ -1,0 +1,86 @@
+// Byte-string primitives. A text is a std::string of 0 to 32,767 bytes of
+// any value; positions are 1-based as in the annotation format. Operations
+// given an argument outside their range throw RunFailure("Illegal function
+// call"). Views stand in for texts wherever no copy is needed.
+#ifndef VELMO_BASE_TEXT_H_
+#define VELMO_BASE_TEXT_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velmo {
+
+inline constexpr std::int64_t kTextLimit = 32767;
+
+// Throws "Illegal function call"; kept out of line so that the small
+// operations below inline well.
+[[noreturn]] void FailIllegalFunctionCall();
+
+inline std::int64_t Length(std::string_view t) {
+  return static_cast<std::int64_t>(t.size());
+}
+
+// Throws unless a text of `length` bytes fits the text limit.
+inline void CheckTextLength(std::int64_t length) {
+  if (length > kTextLimit) FailIllegalFunctionCall();
+}
+
+// a followed by b; fails when the result would pass the text limit.
+std::string Concat(std::string_view a, std::string_view b);
+
+// Appends `piece` to `text` in place, with the limit of Concat.
+inline void Append(std::string& text, std::string_view piece) {
+  CheckTextLength(Length(text) + Length(piece));
+  text.append(piece);
+}
+
+// 1-based position of the first occurrence of p in t, 0 when there is none.
+// An empty t gives 0 even for an empty p.
+std::int64_t Find(std::string_view t, std::string_view p);
+
+inline std::string_view Prefix(std::string_view t, std::int64_t n) {
+  if (n < 0) FailIllegalFunctionCall();
+  return t.substr(0, static_cast<std::size_t>(n));
+}
+inline std::string_view Suffix(std::string_view t, std::int64_t n) {
+  if (n < 0) FailIllegalFunctionCall();
+  return n >= Length(t) ? t : t.substr(t.size() - static_cast<std::size_t>(n));
+}
+std::string_view Slice(std::string_view t, std::int64_t s, std::int64_t n);
+
+// Replaces the byte at position s of t by the first byte of c; the length of
+// t never changes. An empty c leaves t as it is.
+void ReplaceAt(std::string& t, std::int64_t s, std::string_view c);
+
+// The trims remove space bytes (32) only.
+inline std::string_view TrimLeft(std::string_view t) {
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  return t;
+}
+inline std::string_view TrimRight(std::string_view t) {
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  return t;
+}
+std::string LowerAscii(std::string_view t);
+
+// Byte-wise comparison as unsigned values: <0, 0 or >0.
+int CompareText(std::string_view a, std::string_view b);
+
+std::string CharText(int n);
+
+inline bool IsAsciiLetter(char c) {
+  const unsigned char b = static_cast<unsigned char>(c);
+  return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+}
+inline bool IsAsciiDigit(char c) {
+  const unsigned char b = static_cast<unsigned char>(c);
+  return b >= '0' && b <= '9';
+}
+inline bool IsAlphanumeric(char c) {
+  return IsAsciiLetter(c) || IsAsciiDigit(c);
+}
+
+}  // namespace velmo
+
+#endif  // VELMO_BASE_TEXT_H_

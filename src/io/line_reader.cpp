@@ -1,0 +1,150 @@
+#include "io/line_reader.h"
+
+#include <bit>
+#include <cassert>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "base/failure.h"
+#include "base/place.h"
+#include "base/text.h"
+
+namespace velmo {
+namespace {
+
+// Room for the longest line and a large read behind it.
+constexpr std::size_t kBufferSize = 1 << 18;
+static_assert(kBufferSize > 2 * kTextLimit);
+
+bool IsLineByte(char c) {
+  return c == '\r' || c == '\n' || c == '\0' || c == kCtrlZ;
+}
+
+// The position of the first CR, LF, NUL or Ctrl-Z in [from, to), or `to`.
+// Sixteen bytes at a time where the processor offers SSE2: the scan touches
+// each byte of the source once.
+std::size_t FindLineByte(const char* data, std::size_t from, std::size_t to) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i ctrl_z = _mm_set1_epi8(kCtrlZ);
+  for (; from + 16 <= to; from += 16) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+    const __m128i found = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, nul),
+                     _mm_cmpeq_epi8(bytes, ctrl_z)));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(found));
+    if (mask != 0)
+      return from + static_cast<std::size_t>(std::countr_zero(mask));
+  }
+#endif
+  while (from < to && !IsLineByte(data[from])) ++from;
+  return from;
+}
+
+}  // namespace
+
+LineReader::LineReader(std::unique_ptr<InputFile> file, std::string name)
+    : file_(std::move(file)), name_(std::move(name)), buffer_(kBufferSize) {}
+
+bool LineReader::Refill(std::size_t& start, std::size_t& write) {
+  const std::size_t length = write - start;
+  assert(length <= static_cast<std::size_t>(kTextLimit));
+  std::memmove(buffer_.data(), buffer_.data() + start, length);
+  start = 0;
+  write = next_ = end_ = length;
+  if (data_ended_) return false;
+  const std::size_t got =
+      file_->Read(buffer_.data() + end_, buffer_.size() - end_);
+  if (got == 0) data_ended_ = true;
+  end_ += got;
+  return got > 0;
+}
+
+bool LineReader::AtEndOfBuffer() {
+  if (!ended_ && next_ == end_) {
+    std::size_t start = next_;
+    std::size_t write = next_;
+    if (!Refill(start, write)) ended_ = true;
+  }
+  if (!ended_ && buffer_[next_] == kCtrlZ) ended_ = true;
+  return ended_;
+}
+
+std::string_view LineReader::ReadTextLine() {
+  if (AtEndOfFile()) throw RunFailure(kInputPastEnd, name_);
+  std::string_view line;
+  if (!TakeWholeLine(line)) line = GatherLine();
+  ++lines_read_;
+  return line;
+}
+
+bool LineReader::TakeWholeLine(std::string_view& line) {
+  const char* data = buffer_.data();
+  const std::size_t stop = FindLineByte(data, next_, end_);
+  // A CR as the last byte needs the next read to tell CR LF from CR.
+  if (stop + 1 >= end_ || (data[stop] != '\n' && data[stop] != '\r')) {
+    return false;
+  }
+  if (stop - next_ > static_cast<std::size_t>(kTextLimit)) {
+    throw RunFailure(kIllegalFunctionCall, NextLinePlace());
+  }
+  line = std::string_view(data + next_, stop - next_);
+  next_ = stop + 1;
+  if (data[stop] == '\r' && data[next_] == '\n') ++next_;
+  return true;
+}
+
+std::string_view LineReader::GatherLine() {
+  // The line is gathered in place: [start, write) holds its bytes so far,
+  // with NUL bytes squeezed out, and the scan goes on at `scan`.
+  std::size_t start = next_;
+  std::size_t write = next_;
+  std::size_t scan = next_;
+  for (;;) {
+    char* data = buffer_.data();
+    const std::size_t stop = FindLineByte(data, scan, end_);
+    if (write != scan) std::memmove(data + write, data + scan, stop - scan);
+    write += stop - scan;
+    if (write - start > static_cast<std::size_t>(kTextLimit)) {
+      throw RunFailure(kIllegalFunctionCall, NextLinePlace());
+    }
+    if (stop == end_) {
+      const bool more = Refill(start, write);
+      scan = write;
+      if (more) continue;
+      ended_ = true;
+      break;
+    }
+    const char c = data[stop];
+    if (c == '\0') {
+      scan = stop + 1;
+      continue;
+    }
+    if (c == kCtrlZ) {
+      next_ = stop;
+      ended_ = true;
+      break;
+    }
+    next_ = stop + 1;
+    if (c == '\r') {
+      // An LF right after the CR belongs to the same line end.
+      if (next_ == end_) Refill(start, write);
+      if (next_ < end_ && buffer_[next_] == '\n') ++next_;
+    }
+    break;
+  }
+  return std::string_view(buffer_.data() + start, write - start);
+}
+
+std::string LineReader::NextLinePlace() const {
+  return Place{name_, lines_read_ + 1}.Text();
+}
+
+}  // namespace velmo

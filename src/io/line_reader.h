@@ -1,0 +1,71 @@
+// Reads the lines of a text file through a large buffer. A line ends at CR
+// LF, at a lone CR and at a lone LF; NUL bytes are dropped; a Ctrl-Z ends the
+// data for good. Lines are not trimmed. A line past the text limit throws
+// "Illegal function call" with the line's place.
+#ifndef VELMO_IO_LINE_READER_H_
+#define VELMO_IO_LINE_READER_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/platform.h"
+
+namespace velmo {
+
+// The byte that ends the data of a text file.
+inline constexpr char kCtrlZ = 26;
+
+class LineReader {
+ public:
+  // `name` is the file's name as shown in failure places.
+  LineReader(std::unique_ptr<InputFile> file, std::string name);
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // True when no further byte can be read, or the next byte is a Ctrl-Z.
+  bool AtEndOfFile() {
+    if (next_ < end_ && buffer_[next_] != kCtrlZ) return false;
+    return AtEndOfBuffer();
+  }
+
+  // The next line, valid until the next call. Throws "Input past end of
+  // file" when AtEndOfFile() holds.
+  std::string_view ReadTextLine();
+
+  const std::string& name() const { return name_; }
+
+ private:
+  // AtEndOfFile once the buffer is used up or holds a Ctrl-Z next.
+  bool AtEndOfBuffer();
+  // Takes the line from next_ on when it and its line end lie in the
+  // buffer without a NUL or Ctrl-Z (the common case); false otherwise.
+  bool TakeWholeLine(std::string_view& line);
+  // Takes the line from next_ on in every other case: across reads, with
+  // NUL bytes dropped, or ended by a Ctrl-Z or the end of the data.
+  std::string_view GatherLine();
+  // Keeps the line gathered in [start, write), moved to the front of the
+  // buffer, and reads more behind it; the rest of the buffer has been
+  // consumed. Afterwards start is 0 and write, next_ and the new bytes
+  // follow the line. False when the file has no more data.
+  bool Refill(std::size_t& start, std::size_t& write);
+  // "line N of NAME" for the line being read.
+  std::string NextLinePlace() const;
+
+  std::unique_ptr<InputFile> file_;
+  std::string name_;
+  // Invariant: next_ <= end_ <= buffer_.size(); bytes before next_ are
+  // consumed, bytes from end_ on are not yet read.
+  std::vector<char> buffer_;
+  std::size_t next_ = 0;
+  std::size_t end_ = 0;
+  bool data_ended_ = false;  // the file has no more bytes to read
+  bool ended_ = false;       // no line is left: end of the data or Ctrl-Z
+  std::int64_t lines_read_ = 0;
+};
+
+}  // namespace velmo
+
+#endif  // VELMO_IO_LINE_READER_H_

@@ -1,0 +1,48 @@
+// The output file as the run writes it: whole lines ending CR LF, gathered
+// in a buffer and handed to the file in large writes. Every write and the
+// final close are checked; a failure throws with the output name as place.
+#ifndef VELMO_IO_OUTPUT_SINK_H_
+#define VELMO_IO_OUTPUT_SINK_H_
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "io/platform.h"
+
+namespace velmo {
+
+class OutputSink {
+ public:
+  OutputSink() = default;
+  explicit OutputSink(std::unique_ptr<OutputFile> file);
+  OutputSink(OutputSink&&) = default;
+  OutputSink& operator=(OutputSink&&) = default;
+
+  bool is_open() const { return file_ != nullptr; }
+
+  // Writes `line` and CR LF.
+  void WriteLine(std::string_view line);
+  // Writes the pieces as one line and CR LF. Throws "Illegal function
+  // call" when the line would pass the text limit; nothing is written then.
+  void WriteLine(std::initializer_list<std::string_view> pieces);
+  // Writes `text` with no line end.
+  void WriteText(std::string_view text);
+
+  // Writes what is buffered and completes the file.
+  void Close();
+  // After a failure: keeps what was written so far, as far as the file
+  // still takes it, and reports nothing.
+  void CloseAfterFailure() noexcept;
+
+ private:
+  void Flush();
+
+  std::unique_ptr<OutputFile> file_;
+  std::string buffer_;
+};
+
+}  // namespace velmo
+
+#endif  // VELMO_IO_OUTPUT_SINK_H_

@@ -1,0 +1,60 @@
+// What the block reader collects between a block's definition lines and its
+// closing line: the labels and their pattern names, the block mode and the
+// flags, the column map and one pattern column per annotation column.
+// A fresh value is an empty block; the block end assigns one.
+#ifndef VELMO_STATE_BLOCK_STATE_H_
+#define VELMO_STATE_BLOCK_STATE_H_
+
+#include <array>
+#include <cassert>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "state/pattern_column.h"
+
+namespace velmo {
+
+enum class BlockMode { kExecf = 0, kSkipf = 1 };
+
+inline constexpr int kMaxLabels = 62;  // the distinct ASCII letters and digits
+
+struct BlockState {
+  // Label characters in the order of definition; no byte twice.
+  std::string label_set;
+  // pattern_names[i] is the name of the label with 1-based index i.
+  std::array<std::string, kMaxLabels + 1> pattern_names;
+  BlockMode mode = BlockMode::kExecf;
+  bool zero_bits_flag = false;
+  // column_map[n - 1] tells which label owns annotation column n.
+  std::string column_map;
+  // columns[n - 1] holds the marks of annotation column n.
+  std::vector<PatternColumn> columns;
+  std::int64_t long_count = 0;
+  bool in_block = false;
+  // A diagnostic was reported since the last block end.
+  bool diagnostic_flag = false;
+
+  // 1-based index of label `c` in the label set; 0 when it is no label.
+  int LabelIndex(char c) const {
+    return label_index_[static_cast<unsigned char>(c)];
+  }
+  void AddLabel(char c, std::string pattern_name);
+
+ private:
+  std::array<std::uint8_t, 256> label_index_{};
+};
+
+inline void BlockState::AddLabel(char c, std::string pattern_name) {
+  // Invariant: only letters and digits, each once, so at most 62 labels.
+  assert(LabelIndex(c) == 0 && label_set.size() < kMaxLabels);
+  label_set.push_back(c);
+  const int index = static_cast<int>(label_set.size());
+  label_index_[static_cast<unsigned char>(c)] =
+      static_cast<std::uint8_t>(index);
+  pattern_names[index] = std::move(pattern_name);
+}
+
+}  // namespace velmo
+
+#endif  // VELMO_STATE_BLOCK_STATE_H_

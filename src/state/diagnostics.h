@@ -1,0 +1,31 @@
+// Problems found in the annotations become comment lines in the output at
+// the moment they are found, and are counted; they never stop the run. The
+// run summary closes the output and shows the counts on the console.
+#ifndef VELMO_STATE_DIAGNOSTICS_H_
+#define VELMO_STATE_DIAGNOSTICS_H_
+
+#include <string>
+#include <string_view>
+
+#include "io/platform.h"
+#include "state/run_state.h"
+
+namespace velmo {
+
+// Messages end in a space; the item (a label character or a pattern name)
+// follows directly.
+void ReportError(RunState& state, std::string_view message,
+                 std::string_view item);
+// Counted always, written only with show.warnings on.
+void ReportWarning(RunState& state, std::string_view message,
+                   std::string_view item);
+
+// The compression line, cut to three places after its first ".".
+std::string CompressionLine(const RunState& state);
+
+// The statistics lines (with show.statistics on) and the console counts.
+void WriteRunSummary(RunState& state, Console& console);
+
+}  // namespace velmo
+
+#endif  // VELMO_STATE_DIAGNOSTICS_H_

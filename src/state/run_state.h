@@ -1,0 +1,37 @@
+// The state of one run, passed by reference to every procedure: the
+// settings, the run totals, the block being collected, the output file and
+// the place being worked on. Counters are 64-bit and never wrap.
+#ifndef VELMO_STATE_RUN_STATE_H_
+#define VELMO_STATE_RUN_STATE_H_
+
+#include <cstdint>
+#include <string>
+
+#include "state/block_state.h"
+#include "io/output_sink.h"
+#include "base/place.h"
+#include "state/settings.h"
+
+namespace velmo {
+
+struct RunTotals {
+  std::int64_t line_number = 0;
+  std::int64_t instruction_longs = 0;
+  std::int64_t skip_patterns = 0;
+  std::int64_t zero_bits = 0;
+  std::int64_t warnings = 0;
+  std::int64_t errors = 0;
+};
+
+struct RunState {
+  Settings settings;
+  RunTotals totals;
+  BlockState block;
+  OutputSink output;
+  std::string output_name;
+  Place place;
+};
+
+}  // namespace velmo
+
+#endif  // VELMO_STATE_RUN_STATE_H_

@@ -1,0 +1,51 @@
+// The twenty-one settings of a run, their defaults, and the reading of the
+// settings file VELMO.INI: lines of "key = value", keys matched without
+// regard to case, the last line of a key winning, anything else passed over.
+#ifndef VELMO_STATE_SETTINGS_H_
+#define VELMO_STATE_SETTINGS_H_
+
+#include <string>
+#include <string_view>
+
+#include "base/place.h"
+#include "io/platform.h"
+
+namespace velmo {
+
+inline constexpr const char* kSettingsFileName = "VELMO.INI";
+
+struct Settings {
+  std::string input_type = ".SPIN2";
+  std::string output_type = ".VLM";
+  std::string comment_string = "'";
+  std::string execf_string = "''";
+  std::string skipf_string = "'''";
+  std::string name_prefix = "";
+  std::string name_suffix = "_";
+  std::string value_prefix = "%";
+  std::string value_suffix = "";
+  std::string zerobits_prefix = "";
+  std::string zerobits_suffix = "_0";
+  int name_column = 1;
+  int equal_column = 17;
+  int value_column = 25;
+  float bits_column = 73.0f;
+  int tab_size = 8;
+  // Switches: 0 is off, any other value on.
+  int show_underscores = 1;
+  int show_trailingzeroes = 1;
+  int show_bits = 0;
+  int show_statistics = 1;
+  int show_warnings = 1;
+};
+
+// Applies one line of the settings file to `settings`.
+void ApplySettingsLine(std::string_view line, Settings& settings);
+
+// The defaults, changed by the lines of VELMO.INI in the current directory.
+// `place` follows the line being read, for the failure report.
+Settings LoadSettings(FileSystem& fs, Place& place);
+
+}  // namespace velmo
+
+#endif  // VELMO_STATE_SETTINGS_H_

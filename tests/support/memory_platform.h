@@ -1,0 +1,46 @@
+// An in-memory file system and console for tests and the fuzz target. Files
+// are a name-to-bytes map with exact names; a write budget makes the output
+// run out of room, and the console replays scripted answers.
+#ifndef VELMO_SUPPORT_MEMORY_PLATFORM_H_
+#define VELMO_SUPPORT_MEMORY_PLATFORM_H_
+
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "io/platform.h"
+
+namespace velmo {
+
+class MemoryFileSystem : public FileSystem {
+ public:
+  std::map<std::string, std::string> files;
+  // When set, writes fail with "Disk full" once this many bytes are written.
+  std::optional<std::size_t> write_budget;
+
+  std::unique_ptr<InputFile> OpenForReading(const std::string& name) override;
+  std::unique_ptr<OutputFile> CreateForWriting(
+      const std::string& name) override;
+  bool IsSameFile(const std::string& a, const std::string& b) override;
+};
+
+class MemoryConsole : public Console {
+ public:
+  std::string out;
+  std::string err;
+  std::deque<std::string> answers;
+  bool interactive = false;
+  int keys_waited = 0;
+
+  void Write(std::string_view text) override { out.append(text); }
+  void WriteError(std::string_view text) override { err.append(text); }
+  bool ReadAnswerLine(std::string& answer) override;
+  bool IsInteractive() override { return interactive; }
+  void WaitForKey() override { ++keys_waited; }
+};
+
+}  // namespace velmo
+
+#endif  // VELMO_SUPPORT_MEMORY_PLATFORM_H_
