@@ -117,8 +117,8 @@ bool HasSpace(const std::string& text) {
 
 // Counts the diagnostic lines and compares them with the summary.
 void CheckCounts(const Outcome& outcome, const Settings& s) {
-  if (outcome.status != 0 || !outcome.has_output || s.show_statistics == 0 ||
-      s.show_warnings == 0) {
+  if (outcome.status != 0 || !outcome.has_output || !s.show_statistics ||
+      !s.show_warnings) {
     return;
   }
   // Affixes with spaces could make a constant line look like a diagnostic.

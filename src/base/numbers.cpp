@@ -10,14 +10,10 @@
 namespace velmo {
 
 std::string_view CountText(std::int64_t i, CountBuffer& buffer) {
-  char* at = buffer.data();
-  if (i < 0) *at++ = '-';
-  // The magnitude is taken as unsigned so that the minimum fits.
-  const std::uint64_t magnitude = i < 0 ? ~static_cast<std::uint64_t>(i) + 1
-                                        : static_cast<std::uint64_t>(i);
   const auto result =
-      std::to_chars(at, buffer.data() + buffer.size(), magnitude);
-  return std::string_view(buffer.data(), result.ptr - buffer.data());
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), i);
+  return std::string_view(
+      buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
 }
 
 std::string IntText(std::int64_t i) {
@@ -141,7 +137,10 @@ class NumberScanner {
   std::size_t at_ = 0;
 };
 
-int Upper(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+// UpperAscii for a byte read by the scanner, or -1 at the end.
+int Upper(int c) {
+  return c < 0 ? c : static_cast<unsigned char>(UpperAscii(static_cast<char>(c)));
+}
 
 // The rules for a type character after a number that was read.
 void CheckTypeCharacter(int type, double value, bool fraction_or_exponent) {

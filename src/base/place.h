@@ -4,7 +4,9 @@
 #define VELMO_BASE_PLACE_H_
 
 #include <cstdint>
+#include <exception>
 #include <string>
+#include <utility>
 
 namespace velmo {
 
@@ -14,6 +16,27 @@ struct Place {
 
   // "line N of NAME", or the file name alone.
   std::string Text() const;
+};
+
+// Puts `now` in `place` for the life of the scope, and what was there back
+// when the scope ends normally. A failure that leaves the scope leaves the
+// place as it is, so that the report names where the run stopped.
+class ScopedPlace {
+ public:
+  ScopedPlace(Place& place, Place now)
+      : place_(place),
+        saved_(std::exchange(place, std::move(now))),
+        failures_(std::uncaught_exceptions()) {}
+  ~ScopedPlace() {
+    if (std::uncaught_exceptions() == failures_) place_ = std::move(saved_);
+  }
+  ScopedPlace(const ScopedPlace&) = delete;
+  ScopedPlace& operator=(const ScopedPlace&) = delete;
+
+ private:
+  Place& place_;
+  Place saved_;
+  int failures_;
 };
 
 }  // namespace velmo

@@ -62,7 +62,16 @@ inline std::string_view TrimRight(std::string_view t) {
   while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
   return t;
 }
+// The bytes A to Z turned into a to z, or the other way; every other byte,
+// also above 127, stays.
+inline char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+inline char UpperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 std::string LowerAscii(std::string_view t);
+std::string UpperAscii(std::string_view t);
 
 // Byte-wise comparison as unsigned values: <0, 0 or >0.
 int CompareText(std::string_view a, std::string_view b);

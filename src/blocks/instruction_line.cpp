@@ -41,7 +41,7 @@ class AnnotationReader {
   void ReadColumn(std::size_t n, char ch);
   void RecordSkipMark(std::size_t n);
   void RecordLabelMark(std::size_t n, char ch);
-  PatternColumn& Column(std::size_t n) { return state_.block.columns[n]; }
+  PatternColumn& Column(std::size_t n) { return state_.block.columns[n].marks; }
   // An empty column first receives one placeholder per earlier long.
   void PutPlaceholders(PatternColumn& column) {
     if (column.empty()) column.Put('_', state_.block.long_count);
@@ -55,10 +55,7 @@ class AnnotationReader {
 
 void AnnotationReader::ReadColumn(std::size_t n, char ch) {
   BlockState& block = state_.block;
-  if (n >= block.column_map.size()) {
-    block.column_map.push_back(ch);
-    block.columns.resize(block.column_map.size());
-  }
+  if (n >= block.columns.size()) block.columns.push_back({ch, {}});
   if (ch == ' ') {
     if (!Column(n).empty()) Column(n).Put(' ', longs_);
   } else if (ch == '|') {
@@ -71,7 +68,7 @@ void AnnotationReader::ReadColumn(std::size_t n, char ch) {
 void AnnotationReader::RecordSkipMark(std::size_t n) {
   BlockState& block = state_.block;
   PatternColumn& column = Column(n);
-  const int owner = block.LabelIndex(block.column_map[n]);
+  const std::size_t owner = block.LabelIndex(block.columns[n].owner);
   const std::string_view item =
       owner != 0 ? std::string_view(block.pattern_names[owner]) : "?";
   marked_ = true;
@@ -102,7 +99,7 @@ void AnnotationReader::RecordLabelMark(std::size_t n, char ch) {
     return;
   }
   seen_[code] = true;
-  const int index = block.LabelIndex(ch);
+  const std::size_t index = block.LabelIndex(ch);
   if (index == 0) {
     ReportError(state_, "No label for ", label);
     return;
@@ -110,7 +107,7 @@ void AnnotationReader::RecordLabelMark(std::size_t n, char ch) {
   const std::string& item = block.pattern_names[index];
   PatternColumn& column = Column(n);
   PutPlaceholders(column);
-  char& owner = block.column_map[n];
+  char& owner = block.columns[n].owner;
   if (owner != ch && owner != ' ' && owner != '|') {
     ReportError(state_, "Mismatch for ", label);
     return;

@@ -11,7 +11,7 @@ namespace {
 
 std::string ColumnText(const TestRun& run, std::size_t n) {
   const auto& columns = run.state.block.columns;
-  return n <= columns.size() ? columns[n - 1].NewestFirst() : "(none)";
+  return n <= columns.size() ? columns[n - 1].marks.NewestFirst() : "(none)";
 }
 
 // A block with labels a, b and c named PathA, PathB and PathC.
@@ -33,7 +33,7 @@ TEST(InstructionLineTest, WorkedExample) {
       "        mov     y, x            ' a c",
   });
   const BlockState& block = run.state.block;
-  EXPECT_EQ(block.column_map, " abc");
+  EXPECT_EQ(block.ColumnMap(), " abc");
   EXPECT_EQ(ColumnText(run, 1), "");
   EXPECT_EQ(ColumnText(run, 2), "01000");
   EXPECT_EQ(ColumnText(run, 3), " 0110");
@@ -75,7 +75,7 @@ TEST(InstructionLineTest, LinesThatDoNotCount) {
   });
   EXPECT_EQ(run.state.block.long_count, 0);
   EXPECT_FALSE(run.state.block.in_block);
-  EXPECT_EQ(run.state.block.column_map, "   ");
+  EXPECT_EQ(run.state.block.ColumnMap(), "   ");
   EXPECT_EQ(run.Output(), "");
 }
 
@@ -208,7 +208,7 @@ TEST(InstructionLineTest, LabelOwningTwoColumnsAndLateLabel) {
   TestRun run;
   OpenBlock(run);
   run.Feed({"nop 'a", "nop '   | a", "'PathD ''' d", "nop 'a  d"});
-  EXPECT_EQ(run.state.block.column_map, "a  d a");
+  EXPECT_EQ(run.state.block.ColumnMap(), "a  d a");
   EXPECT_EQ(ColumnText(run, 1), "0 0");
   EXPECT_EQ(ColumnText(run, 4), "01_");  // a skip column claimed late by d
   EXPECT_EQ(ColumnText(run, 6), "0_");   // the second column of a
@@ -233,7 +233,7 @@ TEST(InstructionLineTest, ColumnsBeyondTheOldTableSize) {
   OpenBlock(run);
   const std::string line = "nop '" + std::string(200, ' ') + "a";
   run.Feed({line});
-  EXPECT_EQ(run.state.block.column_map.size(), 201u);
+  EXPECT_EQ(run.state.block.columns.size(), 201u);
   EXPECT_EQ(ColumnText(run, 201), "0");
 }
 

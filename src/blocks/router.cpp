@@ -16,12 +16,6 @@ std::string_view MarkerTail(std::string_view line, std::int64_t position,
   return Suffix(line, Length(line) - (position + Length(marker) - 1));
 }
 
-bool StartsWith(const char* at, std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && at[i] == text[i]) ++i;
-  return i == text.size();
-}
-
 }  // namespace
 
 Marker FindMarker(std::string_view line, const Settings& settings) {
@@ -38,13 +32,19 @@ Marker FindMarker(std::string_view line, const Settings& settings) {
   for (const char* at = begin;; ++at) {
     at = static_cast<const char*>(std::memchr(at, skipf[0], end - at));
     if (at == nullptr) return {first_execf, false};
-    const std::size_t left = static_cast<std::size_t>(end - at);
-    if (left >= skipf.size() && StartsWith(at, skipf)) {
-      return {at - begin + 1, true};
-    }
-    if (first_execf == 0 && left >= execf.size() && StartsWith(at, execf)) {
+    const std::string_view rest(at, static_cast<std::size_t>(end - at));
+    if (rest.starts_with(skipf)) return {at - begin + 1, true};
+    if (first_execf == 0 && rest.starts_with(execf)) {
       first_execf = at - begin + 1;
     }
+  }
+}
+
+void ReadSource(RunState& state, LineReader& source) {
+  while (!source.AtEndOfFile()) {
+    ++state.place.line;  // the line about to be read, also if reading it fails
+    const std::string_view line = source.ReadTextLine();
+    if (!line.empty()) RouteLine(state, line);
   }
 }
 

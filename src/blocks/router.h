@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "io/line_reader.h"
 #include "state/run_state.h"
 
 namespace velmo {
@@ -21,6 +22,10 @@ struct Marker {
 // EXECF marker. Markers that begin with the same byte (as the defaults do)
 // are looked for in one pass over that byte's occurrences.
 Marker FindMarker(std::string_view line, const Settings& settings);
+
+// Reads the source to its end and routes every non-empty line. Lines are
+// counted on from state.place.line, blank ones included.
+void ReadSource(RunState& state, LineReader& source);
 
 // `line` is a non-empty source line.
 void RouteLine(RunState& state, std::string_view line);

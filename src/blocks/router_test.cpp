@@ -10,7 +10,7 @@ namespace {
 
 TEST(RouterTest, DefinitionTable) {
   TestRun run;
-  run.state.totals.line_number = 19;
+  run.state.place.line = 19;
   run.Feed({
       "'rdbyte      ''' a",
       "'rdword      ''' b",
@@ -91,6 +91,12 @@ TEST(RouterTest, MarkersSetModeAndZeroBitsFlag) {
   run.Feed({"'y '' c"});  // the first label froze the mode
   EXPECT_EQ(block.mode, BlockMode::kSkipf);
   EXPECT_EQ(block.label_set, "bc");
+
+  // Frozen the other way too: an EXECF block stays one after a SKIPF line.
+  TestRun execf;
+  execf.Feed({"'x '' a", "'y ''' b", "'''"});
+  EXPECT_EQ(execf.state.block.mode, BlockMode::kExecf);
+  EXPECT_EQ(execf.state.block.label_set, "ab");
 }
 
 TEST(RouterTest, ColumnOneMarkerClosesOnlyACollectingBlock) {

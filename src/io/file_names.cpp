@@ -50,14 +50,9 @@ std::optional<std::string> FindIgnoringCase(const std::string& directory,
   return best;
 }
 
-}  // namespace
-
-std::string ResolveName(const std::string& name) {
-#ifdef _WIN32
-  // The file system itself matches names without regard to case.
-  return name;
-#endif
-  if (Exists(name)) return name;
+// Each part of `name` that does not exist as written, replaced by its first
+// match ignoring case.
+std::string FoldName(const std::string& name) {
   std::string resolved;
   std::size_t start = 0;
   while (start <= name.size()) {
@@ -79,6 +74,17 @@ std::string ResolveName(const std::string& name) {
     start = end + 1;
   }
   return resolved;
+}
+
+}  // namespace
+
+std::string ResolveName(const std::string& name) {
+#ifdef _WIN32
+  // The file system itself matches names without regard to case.
+  return name;
+#else
+  return Exists(name) ? name : FoldName(name);
+#endif
 }
 
 }  // namespace velmo

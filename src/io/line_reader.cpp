@@ -9,15 +9,10 @@
 #endif
 
 #include "base/failure.h"
-#include "base/place.h"
 #include "base/text.h"
 
 namespace velmo {
 namespace {
-
-// Room for the longest line and a large read behind it.
-constexpr std::size_t kBufferSize = 1 << 18;
-static_assert(kBufferSize > 2 * kTextLimit);
 
 bool IsLineByte(char c) {
   return c == '\r' || c == '\n' || c == '\0' || c == kCtrlZ;
@@ -50,18 +45,26 @@ std::size_t FindLineByte(const char* data, std::size_t from, std::size_t to) {
 
 }  // namespace
 
-LineReader::LineReader(std::unique_ptr<InputFile> file, std::string name)
-    : file_(std::move(file)), name_(std::move(name)), buffer_(kBufferSize) {}
+LineReader::LineReader(std::unique_ptr<InputFile> file,
+                       std::size_t buffer_size)
+    : file_(std::move(file)),
+      buffer_(new char[buffer_size]),
+      buffer_size_(buffer_size) {
+  // A refill keeps a line of up to the text limit and must still find room
+  // for a byte behind it, or it would take the end of the room for the end
+  // of the data.
+  assert(buffer_size >= kSmallestBufferSize);
+}
 
 bool LineReader::Refill(std::size_t& start, std::size_t& write) {
   const std::size_t length = write - start;
   assert(length <= static_cast<std::size_t>(kTextLimit));
-  std::memmove(buffer_.data(), buffer_.data() + start, length);
+  std::memmove(buffer_.get(), buffer_.get() + start, length);
   start = 0;
   write = next_ = end_ = length;
   if (data_ended_) return false;
   const std::size_t got =
-      file_->Read(buffer_.data() + end_, buffer_.size() - end_);
+      file_->Read(buffer_.get() + end_, buffer_size_ - end_);
   if (got == 0) data_ended_ = true;
   end_ += got;
   return got > 0;
@@ -78,22 +81,21 @@ bool LineReader::AtEndOfBuffer() {
 }
 
 std::string_view LineReader::ReadTextLine() {
-  if (AtEndOfFile()) throw RunFailure(kInputPastEnd, name_);
+  if (AtEndOfFile()) throw RunFailure(kInputPastEnd);
   std::string_view line;
   if (!TakeWholeLine(line)) line = GatherLine();
-  ++lines_read_;
   return line;
 }
 
 bool LineReader::TakeWholeLine(std::string_view& line) {
-  const char* data = buffer_.data();
+  const char* data = buffer_.get();
   const std::size_t stop = FindLineByte(data, next_, end_);
   // A CR as the last byte needs the next read to tell CR LF from CR.
   if (stop + 1 >= end_ || (data[stop] != '\n' && data[stop] != '\r')) {
     return false;
   }
   if (stop - next_ > static_cast<std::size_t>(kTextLimit)) {
-    throw RunFailure(kIllegalFunctionCall, NextLinePlace());
+    FailIllegalFunctionCall();
   }
   line = std::string_view(data + next_, stop - next_);
   next_ = stop + 1;
@@ -108,12 +110,12 @@ std::string_view LineReader::GatherLine() {
   std::size_t write = next_;
   std::size_t scan = next_;
   for (;;) {
-    char* data = buffer_.data();
+    char* data = buffer_.get();
     const std::size_t stop = FindLineByte(data, scan, end_);
     if (write != scan) std::memmove(data + write, data + scan, stop - scan);
     write += stop - scan;
     if (write - start > static_cast<std::size_t>(kTextLimit)) {
-      throw RunFailure(kIllegalFunctionCall, NextLinePlace());
+      FailIllegalFunctionCall();
     }
     if (stop == end_) {
       const bool more = Refill(start, write);
@@ -140,11 +142,7 @@ std::string_view LineReader::GatherLine() {
     }
     break;
   }
-  return std::string_view(buffer_.data() + start, write - start);
-}
-
-std::string LineReader::NextLinePlace() const {
-  return Place{name_, lines_read_ + 1}.Text();
+  return std::string_view(buffer_.get() + start, write - start);
 }
 
 }  // namespace velmo

@@ -1,7 +1,8 @@
 // Reads the lines of a text file through a large buffer. A line ends at CR
 // LF, at a lone CR and at a lone LF; NUL bytes are dropped; a Ctrl-Z ends the
 // data for good. Lines are not trimmed. A line past the text limit throws
-// "Illegal function call" with the line's place.
+// "Illegal function call"; the caller knows which line it asked for and
+// supplies the place.
 #ifndef VELMO_IO_LINE_READER_H_
 #define VELMO_IO_LINE_READER_H_
 
@@ -9,8 +10,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "base/text.h"
 #include "io/platform.h"
 
 namespace velmo {
@@ -20,8 +21,13 @@ inline constexpr char kCtrlZ = 26;
 
 class LineReader {
  public:
-  // `name` is the file's name as shown in failure places.
-  LineReader(std::unique_ptr<InputFile> file, std::string name);
+  // Room for the longest line and a large read behind it.
+  static constexpr std::size_t kDefaultBufferSize = 1 << 18;
+  // The smallest buffer that still holds the longest line with its line end.
+  static constexpr std::size_t kSmallestBufferSize = kTextLimit + 3;
+
+  explicit LineReader(std::unique_ptr<InputFile> file,
+                      std::size_t buffer_size = kDefaultBufferSize);
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
@@ -34,8 +40,6 @@ class LineReader {
   // The next line, valid until the next call. Throws "Input past end of
   // file" when AtEndOfFile() holds.
   std::string_view ReadTextLine();
-
-  const std::string& name() const { return name_; }
 
  private:
   // AtEndOfFile once the buffer is used up or holds a Ctrl-Z next.
@@ -51,19 +55,16 @@ class LineReader {
   // consumed. Afterwards start is 0 and write, next_ and the new bytes
   // follow the line. False when the file has no more data.
   bool Refill(std::size_t& start, std::size_t& write);
-  // "line N of NAME" for the line being read.
-  std::string NextLinePlace() const;
-
   std::unique_ptr<InputFile> file_;
-  std::string name_;
-  // Invariant: next_ <= end_ <= buffer_.size(); bytes before next_ are
-  // consumed, bytes from end_ on are not yet read.
-  std::vector<char> buffer_;
+  // Invariant: next_ <= end_ <= buffer_size_; bytes before next_ are
+  // consumed, bytes from end_ on are not yet read. Not zero-filled: only
+  // bytes below end_ are ever looked at.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t buffer_size_;
   std::size_t next_ = 0;
   std::size_t end_ = 0;
   bool data_ended_ = false;  // the file has no more bytes to read
   bool ended_ = false;       // no line is left: end of the data or Ctrl-Z
-  std::int64_t lines_read_ = 0;
 };
 
 }  // namespace velmo

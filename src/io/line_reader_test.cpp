@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include <algorithm>
 #include "base/failure.h"
-#include "support/memory_platform.h"
 #include "base/text.h"
+#include "support/memory_platform.h"
 
 namespace velmo {
 namespace {
@@ -32,9 +32,10 @@ class ChunkedFile : public InputFile {
   std::size_t at_ = 0;
 };
 
-std::vector<std::string> ReadAll(const std::string& bytes,
-                                 std::size_t chunk = 1 << 20) {
-  LineReader reader(std::make_unique<ChunkedFile>(bytes, chunk), "F");
+std::vector<std::string> ReadAll(
+    const std::string& bytes, std::size_t chunk = 1 << 20,
+    std::size_t buffer_size = LineReader::kDefaultBufferSize) {
+  LineReader reader(std::make_unique<ChunkedFile>(bytes, chunk), buffer_size);
   std::vector<std::string> lines;
   while (!reader.AtEndOfFile()) lines.emplace_back(reader.ReadTextLine());
   return lines;
@@ -59,7 +60,7 @@ TEST(LineReaderTest, LineEnds) {
       {"", {}},
       {"no end", {"no end"}},
       {"\r\n", {""}},
-      {std::string("a\0b\r\n\0", 7), {"ab", ""}},
+      {std::string("a\0b\r\n\0", 6), {"ab", ""}},
       {"  x\t \r\n", {"  x\t "}},
       {"ab\x1a\r\ncd", {"ab"}},
       {"\x1a", {}},
@@ -72,7 +73,7 @@ TEST(LineReaderTest, LineEnds) {
 
 TEST(LineReaderTest, EveryByteAtAReadBoundary) {
   std::string bytes = "a\r\nbb\r\rc\n\nd";
-  bytes += std::string("x\0y\0\0z\r\n", 9) + std::string(30000, 'q') + "\n";
+  bytes += std::string("x\0y\0\0z\r\n", 8) + std::string(30000, 'q') + "\n";
   bytes += std::string(32767, 'w') + "\r";
   bytes += std::string(
       "\0\n\x1a"
@@ -87,25 +88,33 @@ TEST(LineReaderTest, EveryByteAtAReadBoundary) {
   EXPECT_EQ(whole[8], "");  // the NUL after the CR begins a line of its own
   for (std::size_t chunk : {1u, 2u, 3u, 7u, 4096u, 65536u}) {
     EXPECT_EQ(ReadAll(bytes, chunk), whole) << chunk;
+    EXPECT_EQ(ReadAll(bytes, chunk, LineReader::kSmallestBufferSize), whole)
+        << chunk;
   }
 }
 
 TEST(LineReaderTest, LongestLine) {
-  EXPECT_EQ(ReadAll(std::string(kTextLimit, 'x') + "\r\n")[0].size(),
-            static_cast<std::size_t>(kTextLimit));
-  try {
-    ReadAll(std::string("a\r\n").append(kTextLimit + 1, 'x'));
-    FAIL();
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.message(), "Illegal function call");
-    EXPECT_EQ(failure.place(), "line 2 of F");
+  for (std::size_t buffer : {LineReader::kDefaultBufferSize,
+                              LineReader::kSmallestBufferSize}) {
+    const std::string longest = std::string(kTextLimit, 'x') + "\r";
+    EXPECT_EQ(ReadAll(longest + "\n" + longest, 1 << 20, buffer),
+              Lines({longest.substr(0, kTextLimit), longest.substr(0, kTextLimit)}));
+    try {
+      ReadAll(std::string("a\r\n").append(kTextLimit + 1, 'x'), 1 << 20,
+              buffer);
+      FAIL();
+    } catch (const RunFailure& failure) {
+      // The reader leaves the place to its caller, who knows the line.
+      EXPECT_EQ(failure.message(), "Illegal function call");
+      EXPECT_EQ(failure.place(), "");
+    }
   }
 }
 
 TEST(LineReaderTest, ReadingAtTheEndFails) {
   MemoryFileSystem fs;
   fs.files["F"] = "a";
-  LineReader reader(fs.OpenForReading("F"), "F");
+  LineReader reader(fs.OpenForReading("F"));
   EXPECT_EQ(reader.ReadTextLine(), "a");
   EXPECT_TRUE(reader.AtEndOfFile());
   EXPECT_THROW(reader.ReadTextLine(), RunFailure);

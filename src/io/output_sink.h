@@ -27,9 +27,6 @@ class OutputSink {
   // Writes the pieces as one line and CR LF. Throws "Illegal function
   // call" when the line would pass the text limit; nothing is written then.
   void WriteLine(std::initializer_list<std::string_view> pieces);
-  // Writes `text` with no line end.
-  void WriteText(std::string_view text);
-
   // Writes what is buffered and completes the file.
   void Close();
   // After a failure: keeps what was written so far, as far as the file
@@ -37,6 +34,8 @@ class OutputSink {
   void CloseAfterFailure() noexcept;
 
  private:
+  // Writes `text` with no line end.
+  void WriteText(std::string_view text);
   void Flush();
 
   std::unique_ptr<OutputFile> file_;

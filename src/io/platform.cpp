@@ -30,23 +30,14 @@
 namespace velmo {
 namespace {
 
-bool IsDirectory(const std::string& name) {
-  struct stat info;
-  return ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// A name whose directory part does not exist gives "Path not found".
-bool DirectoryPartMissing(const std::string& name) {
-  const std::string directory = DirectoryPart(name);
-  return !directory.empty() && !IsDirectory(directory);
-}
-
-const char* MessageForOpenError(int error, const std::string& name,
-                                bool creating) {
+// The message for a failed open. A missing name is "File not found" when
+// reading (the settings file has no directory part, and the source's every
+// open failure is reported as "Input file not found" anyway) and "Path not
+// found" when creating, where only a directory can be missing.
+const char* MessageForOpenError(int error, bool creating) {
   switch (error) {
     case ENOENT:
-      if (creating || DirectoryPartMissing(name)) return kPathNotFound;
-      return kFileNotFound;
+      return creating ? kPathNotFound : kFileNotFound;
     case ENOTDIR:
       return kPathNotFound;
     case ENAMETOOLONG:
@@ -123,7 +114,7 @@ class SystemFileSystem : public FileSystem {
     const std::string path = ResolveName(name);
     const int fd = ::open(path.c_str(), O_RDONLY | O_BINARY);
     if (fd < 0) {
-      throw RunFailure(MessageForOpenError(errno, path, false), name);
+      throw RunFailure(MessageForOpenError(errno, false), name);
     }
     struct stat info;
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
@@ -139,7 +130,7 @@ class SystemFileSystem : public FileSystem {
     const std::string path = ResolveName(name);
     const int fd =
         ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_BINARY, 0666);
-    if (fd < 0) throw RunFailure(MessageForOpenError(errno, path, true), name);
+    if (fd < 0) throw RunFailure(MessageForOpenError(errno, true), name);
     return std::make_unique<SystemOutputFile>(fd, name);
   }
 

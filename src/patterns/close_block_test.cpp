@@ -34,7 +34,6 @@ TEST(CloseBlockTest, WorkedExample) {
   EXPECT_EQ(run.state.totals.skip_patterns, 3);
   const BlockState& block = run.state.block;
   EXPECT_TRUE(block.label_set.empty());
-  EXPECT_TRUE(block.column_map.empty());
   EXPECT_TRUE(block.columns.empty());
   EXPECT_FALSE(block.in_block || block.zero_bits_flag);
   EXPECT_EQ(block.mode, BlockMode::kExecf);
@@ -106,6 +105,27 @@ TEST(CloseBlockTest, ValueTextWithoutDigitsIsZero) {
   }
 }
 
+TEST(CloseBlockTest, FirstOneAtPosition255OrFurtherNeverCounts) {
+  // One skip mark, then label marks: the "1" stands at position marks + 1.
+  struct Case {
+    int label_marks;
+    std::string value;
+  } cases[] = {
+      {253, "1"},  // the "1" at 254 is the smallest: everything left goes
+      {254, std::string(254, '0') + "1"},  // at 255: the cut is 1, nothing
+  };
+  for (const Case& c : cases) {
+    TestRun run;
+    run.state.settings.show_trailingzeroes = false;
+    run.Feed({"'A ''' a", "nop '|"});
+    for (int i = 0; i < c.label_marks; ++i) run.Feed({"nop 'a"});
+    run.Feed({"''"});
+    EXPECT_EQ(run.Output().substr(0, 7 + c.value.size()),
+              "A_\t\t=\t%" + c.value)
+        << c.label_marks;
+  }
+}
+
 TEST(CloseBlockTest, BlockWithoutLabelledColumns) {
   TestRun run;
   run.Feed({"'a ''' a", "nop '|", "'''"});
@@ -132,7 +152,7 @@ TEST(CloseBlockTest, ConstantsInColumnOrder) {
 }
 
 TEST(CloseBlockTest, SeparatingLineFollowsDiagnostics) {
-  for (int show_warnings : {1, 0}) {
+  for (bool show_warnings : {true, false}) {
     TestRun run;
     run.state.settings.show_warnings = show_warnings;
     run.Feed({"'A ''' a", "'B ''' a", "nop 'a", "''"});

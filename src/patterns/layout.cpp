@@ -54,7 +54,7 @@ class LineBuilder {
   void Add(std::string_view piece) { Append(line_, piece); }
   void SetColumn(std::int64_t column) { column_ = column; }
   std::int64_t column() const { return column_; }
-  const std::string& line() const { return line_; }
+  std::string Take() { return std::move(line_); }
 
   // Adds the pieces one after the other; gives their joined length.
   std::int64_t AddJoined(std::initializer_list<std::string_view> pieces) {
@@ -90,32 +90,44 @@ std::int64_t BitCount(std::string_view value_text) {
 
 }  // namespace
 
-void WriteConstantLine(RunState& state, std::string_view pattern_name,
-                       std::string_view value_text) {
-  const Settings& s = state.settings;
+std::string ConstantLine(const Settings& s, std::string_view pattern_name,
+                         std::string_view value_text) {
   LineBuilder line(s);
   line.StartLine({s.name_prefix, pattern_name, s.name_suffix});
   const std::int64_t value_length =
       line.AddJoined({s.value_prefix, value_text, s.value_suffix});
   line.SetColumn(value_length + line.column() - 1 + (s.tab_size == 0 ? 1 : 0));
 
-  if (s.show_bits != 0) {
+  if (s.show_bits) {
     line.PadTo(RoundToInteger(s.bits_column));
     line.Add(s.comment_string);
     const std::int64_t bits = BitCount(value_text);
     if (bits < 10) line.Add(" ");
     line.Add(IntText(bits));
   }
-  state.output.WriteLine(line.line());
+  return line.Take();
 }
 
-void WriteZeroBitsLine(RunState& state, std::string_view zero_bits_name,
-                       std::int64_t zero_count) {
-  LineBuilder line(state.settings);
+std::string ZeroBitsLine(const Settings& settings,
+                         std::string_view zero_bits_name,
+                         std::int64_t zero_count) {
+  LineBuilder line(settings);
   line.StartLine({zero_bits_name});
   CountBuffer count;
   line.Add(CountText(zero_count, count));
-  state.output.WriteLine(line.line());
+  return line.Take();
+}
+
+void WriteConstantLine(OutputSink& output, const Settings& settings,
+                       std::string_view pattern_name,
+                       std::string_view value_text) {
+  output.WriteLine(ConstantLine(settings, pattern_name, value_text));
+}
+
+void WriteZeroBitsLine(OutputSink& output, const Settings& settings,
+                       std::string_view zero_bits_name,
+                       std::int64_t zero_count) {
+  output.WriteLine(ZeroBitsLine(settings, zero_bits_name, zero_count));
 }
 
 }  // namespace velmo

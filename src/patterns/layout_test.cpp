@@ -5,7 +5,6 @@
 #include <string>
 
 #include "base/failure.h"
-#include "support/test_run.h"
 
 namespace velmo {
 namespace {
@@ -55,18 +54,16 @@ Columns Measure(const std::string& line, int tab) {
   return at;
 }
 
-std::string ConstantLine(TestRun& run, int name_length,
-                         std::string_view value = "0101") {
-  WriteConstantLine(run.state, std::string(name_length - 1, 'n'), value);
-  std::string line = run.Output();
-  return line.substr(0, line.size() - 2);
+std::string LineOfName(const Settings& settings, int name_length,
+                       std::string_view value = "0101") {
+  return ConstantLine(settings, std::string(name_length - 1, 'n'), value);
 }
 
 TEST(LayoutTest, ConstantLinesByNameLength) {
   for (int length = 1; length <= 27; ++length) {
-    TestRun run;
-    run.state.settings.show_bits = 1;
-    const std::string line = ConstantLine(run, length);
+    Settings settings;
+    settings.show_bits = 1;
+    const std::string line = LineOfName(settings, length);
     const Columns at = Measure(line, 8);
     const std::string gap = line.substr(length, line.find('=') - length);
     int equal = 17, value = 25, bits = 73;
@@ -85,10 +82,10 @@ TEST(LayoutTest, ConstantLinesByNameLength) {
 
 TEST(LayoutTest, ConstantLinesWithSpacesOnly) {
   for (int length = 1; length <= 27; ++length) {
-    TestRun run;
-    run.state.settings.show_bits = 1;
-    run.state.settings.tab_size = 0;
-    const std::string line = ConstantLine(run, length);
+    Settings settings;
+    settings.show_bits = 1;
+    settings.tab_size = 0;
+    const std::string line = LineOfName(settings, length);
     ASSERT_EQ(line.find('\t'), std::string::npos);
     const Columns at = Measure(line, 8);
     EXPECT_EQ(at.equal, length <= 15 ? 17 : length + 2) << length;
@@ -111,11 +108,11 @@ TEST(LayoutTest, OtherColumnsAndTabSizes) {
       {1, 17, 4, 4, "nnn_\t\t\t=\t\t%0101"},
   };
   for (const Case& c : cases) {
-    TestRun run;
-    run.state.settings.name_column = c.name_column;
-    run.state.settings.equal_column = c.equal_column;
-    run.state.settings.tab_size = c.tab_size;
-    EXPECT_EQ(ConstantLine(run, c.name_length), c.line)
+    Settings settings;
+    settings.name_column = c.name_column;
+    settings.equal_column = c.equal_column;
+    settings.tab_size = c.tab_size;
+    EXPECT_EQ(LineOfName(settings, c.name_length), c.line)
         << c.name_column << " " << c.equal_column << " " << c.tab_size;
   }
 }
@@ -132,33 +129,32 @@ TEST(LayoutTest, BitsComment) {
       {std::string(47, '0'), " ' 47"},
   };
   for (const Case& c : cases) {
-    TestRun run;
-    run.state.settings.show_bits = 1;
-    const std::string line = ConstantLine(run, 6, c.value);
+    Settings settings;
+    settings.show_bits = 1;
+    const std::string line = LineOfName(settings, 6, c.value);
     EXPECT_EQ(line.substr(line.find(c.value) + c.value.size()), c.tail);
   }
 }
 
 TEST(LayoutTest, ZeroBitsLine) {
-  TestRun run;
-  run.state.settings.show_bits = 1;
-  run.state.settings.value_prefix = "<";
-  WriteZeroBitsLine(run.state, "PathA_0", 4);
-  WriteZeroBitsLine(run.state, "x", 123456);
-  EXPECT_EQ(run.Output(), "PathA_0\t\t=\t4\r\nx\t\t=\t123456\r\n");
+  Settings settings;
+  settings.show_bits = 1;
+  settings.value_prefix = "<";
+  EXPECT_EQ(ZeroBitsLine(settings, "PathA_0", 4), "PathA_0\t\t=\t4");
+  EXPECT_EQ(ZeroBitsLine(settings, "x", 123456), "x\t\t=\t123456");
 }
 
 TEST(LayoutTest, BitsColumnRoundsWhereUsed) {
-  TestRun run;
-  run.state.settings.show_bits = 1;
-  run.state.settings.tab_size = 0;
-  run.state.settings.bits_column = 40.5f;  // a tie goes to 40
-  const std::string line = ConstantLine(run, 6);
+  Settings settings;
+  settings.show_bits = 1;
+  settings.tab_size = 0;
+  settings.bits_column = 40.5f;  // a tie goes to 40
+  const std::string line = LineOfName(settings, 6);
   EXPECT_EQ(Measure(line, 8).bits, 40);
-  TestRun far;
-  far.state.settings.show_bits = 1;
-  far.state.settings.bits_column = 40000.0f;
-  EXPECT_THROW(ConstantLine(far, 6), RunFailure);
+  Settings far;
+  far.show_bits = 1;
+  far.bits_column = 40000.0f;
+  EXPECT_THROW(LineOfName(far, 6), RunFailure);
 }
 
 }  // namespace

@@ -46,17 +46,8 @@ std::unique_ptr<InputFile> OpenSource(FileSystem& fs, const std::string& name) {
   }
 }
 
-void ReadSource(RunState& state, LineReader& source) {
-  state.place = Place{source.name()};
-  while (!source.AtEndOfFile()) {
-    const std::string_view line = source.ReadTextLine();
-    state.place.line = ++state.totals.line_number;
-    if (!line.empty()) RouteLine(state, line);
-  }
-}
-
 int Run(RunState& state, const std::vector<std::string>& arguments,
-        FileSystem& fs, Console& console) {
+        FileSystem& fs, Console& console, std::size_t read_buffer_size) {
   state.settings = LoadSettings(fs, state.place);
   const FileNames names =
       DeriveFileNames(SourceName(arguments, console), state.settings);
@@ -75,9 +66,8 @@ int Run(RunState& state, const std::vector<std::string>& arguments,
   console.Write("Input  file = " + names.input + "\n");
   console.Write("Output file = " + names.output + "\n");
 
-  state.totals = RunTotals{};
-  state.block = BlockState{};
-  LineReader reader(std::move(source), names.input);
+  state.place = Place{names.input};
+  LineReader reader(std::move(source), read_buffer_size);
   ReadSource(state, reader);
 
   state.place = Place{names.output};
@@ -100,10 +90,10 @@ void ReportFailure(Console& console, const std::string& message,
 }  // namespace
 
 int RunVelmo(const std::vector<std::string>& arguments, FileSystem& fs,
-             Console& console) {
+             Console& console, std::size_t read_buffer_size) {
   RunState state;
   try {
-    return Run(state, arguments, fs, console);
+    return Run(state, arguments, fs, console, read_buffer_size);
   } catch (const RunFailure& failure) {
     state.output.CloseAfterFailure();
     ReportFailure(

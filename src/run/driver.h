@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "io/line_reader.h"
 #include "io/platform.h"
 
 namespace velmo {
 
+// `read_buffer_size` is the line reader's buffer, at least
+// LineReader::kSmallestBufferSize.
 int RunVelmo(const std::vector<std::string>& arguments, FileSystem& fs,
-             Console& console);
+             Console& console,
+             std::size_t read_buffer_size = LineReader::kDefaultBufferSize);
 
 }  // namespace velmo
 

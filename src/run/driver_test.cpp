@@ -81,6 +81,12 @@ TEST_F(DriverTest, StoppedRuns) {
       {{{"VELMO.INI", ""}, {"DEMO.SPIN2", "a\r\n" + std::string(40000, 'x')}},
        {"demo"},
        "\nIllegal function call in line 2 of DEMO.SPIN2\n"},
+      // After a block end the source is the place again.
+      {{{"VELMO.INI", ""},
+        {"DEMO.SPIN2", "'A ''' a\r\n nop 'a\r\n'''\r\n" +
+                           std::string(40000, 'x')}},
+       {"demo"},
+       "\nIllegal function call in line 4 of DEMO.SPIN2\n"},
   };
   for (Case& c : cases) {
     fs_.files = c.files;

@@ -8,14 +8,6 @@ namespace {
 // A prompt answer holds at most this many bytes, as at a console.
 constexpr std::size_t kLongestAnswer = 255;
 
-std::string UpperAscii(std::string_view t) {
-  std::string upper(t);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 std::string_view SkipBlanks(std::string_view t) {
   while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) {
     t.remove_prefix(1);

@@ -15,6 +15,14 @@
 
 namespace velmo {
 
+// One annotation column: the character that the column map holds for it
+// (the label that owns it, or a space, "|" or a rejected letter or digit
+// until one does) and the marks it has recorded.
+struct AnnotationColumn {
+  char owner;
+  PatternColumn marks;
+};
+
 enum class BlockMode { kExecf = 0, kSkipf = 1 };
 
 inline constexpr int kMaxLabels = 62;  // the distinct ASCII letters and digits
@@ -26,19 +34,20 @@ struct BlockState {
   std::array<std::string, kMaxLabels + 1> pattern_names;
   BlockMode mode = BlockMode::kExecf;
   bool zero_bits_flag = false;
-  // column_map[n - 1] tells which label owns annotation column n.
-  std::string column_map;
-  // columns[n - 1] holds the marks of annotation column n.
-  std::vector<PatternColumn> columns;
+  // columns[n - 1] is annotation column n.
+  std::vector<AnnotationColumn> columns;
   std::int64_t long_count = 0;
   bool in_block = false;
   // A diagnostic was reported since the last block end.
   bool diagnostic_flag = false;
 
-  // 1-based index of label `c` in the label set; 0 when it is no label.
-  int LabelIndex(char c) const {
+  // 1-based index of label `c` in the label set; 0 when it is no label
+  // (a space and "|" never are).
+  std::size_t LabelIndex(char c) const {
     return label_index_[static_cast<unsigned char>(c)];
   }
+  // The column map: each column's owner character, in column order.
+  std::string ColumnMap() const;
   void AddLabel(char c, std::string pattern_name);
 
  private:
@@ -49,10 +58,16 @@ inline void BlockState::AddLabel(char c, std::string pattern_name) {
   // Invariant: only letters and digits, each once, so at most 62 labels.
   assert(LabelIndex(c) == 0 && label_set.size() < kMaxLabels);
   label_set.push_back(c);
-  const int index = static_cast<int>(label_set.size());
+  const std::size_t index = label_set.size();
   label_index_[static_cast<unsigned char>(c)] =
       static_cast<std::uint8_t>(index);
   pattern_names[index] = std::move(pattern_name);
+}
+
+inline std::string BlockState::ColumnMap() const {
+  std::string map;
+  for (const AnnotationColumn& column : columns) map.push_back(column.owner);
+  return map;
 }
 
 }  // namespace velmo

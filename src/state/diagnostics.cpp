@@ -17,7 +17,7 @@ void WriteDiagnostic(RunState& state, std::string_view kind,
                      std::string_view message, std::string_view item) {
   CountBuffer line_number;
   state.output.WriteLine({state.settings.comment_string, kind,
-                          CountText(state.totals.line_number, line_number),
+                          CountText(state.place.line, line_number),
                           " : ", message, item});
 }
 
@@ -51,7 +51,7 @@ void ReportWarning(RunState& state, std::string_view message,
                    std::string_view item) {
   state.block.diagnostic_flag = true;
   ++state.totals.warnings;
-  if (state.settings.show_warnings != 0) {
+  if (state.settings.show_warnings) {
     WriteDiagnostic(state, " Warning in line ", message, item);
   }
 }
@@ -69,7 +69,7 @@ std::string CompressionLine(const RunState& state) {
 
 void WriteRunSummary(RunState& state, Console& console) {
   const RunTotals& totals = state.totals;
-  if (state.settings.show_statistics != 0) {
+  if (state.settings.show_statistics) {
     state.output.WriteLine(SummaryLine(
         state, {" ", Count(totals.skip_patterns), " skip patterns with ",
                 Count(totals.zero_bits), " zero bits using ",

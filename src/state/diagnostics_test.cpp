@@ -9,9 +9,9 @@ namespace {
 
 TEST(DiagnosticsTest, ErrorAndWarningLines) {
   TestRun run;
-  run.state.totals.line_number = 12;
+  run.state.place.line = 12;
   ReportError(run.state, "Duplicated ", "A");
-  run.state.totals.line_number = 40;
+  run.state.place.line = 40;
   ReportWarning(run.state, "1 at start for ", "mode");
   EXPECT_EQ(run.Output(),
             "' *Error* in line 12 : Duplicated A\r\n"
@@ -23,9 +23,9 @@ TEST(DiagnosticsTest, ErrorAndWarningLines) {
 
 TEST(DiagnosticsTest, WarningsOffAreCountedNotWritten) {
   TestRun run;
-  run.state.settings.show_warnings = 0;
+  run.state.settings.show_warnings = false;
   run.state.settings.comment_string = "";
-  run.state.totals.line_number = 3;
+  run.state.place.line = 3;
   ReportWarning(run.state, "Jump > 7 for ", "x");
   ReportError(run.state, "No label for ", "q");
   EXPECT_EQ(run.Output(), " *Error* in line 3 : No label for q\r\n");
@@ -35,7 +35,7 @@ TEST(DiagnosticsTest, WarningsOffAreCountedNotWritten) {
 
 TEST(DiagnosticsTest, CountsGoPastSixteenBits) {
   TestRun run;
-  run.state.totals.line_number = 32768;
+  run.state.place.line = 32768;
   run.state.totals.errors = 32767;
   ReportError(run.state, "No label for ", "z");
   EXPECT_EQ(run.Output(), "' *Error* in line 32768 : No label for z\r\n");
@@ -44,7 +44,7 @@ TEST(DiagnosticsTest, CountsGoPastSixteenBits) {
 
 TEST(DiagnosticsTest, SummaryLines) {
   TestRun run;
-  run.state.totals = {.line_number = 99,
+  run.state.totals = {
                       .instruction_longs = 12,
                       .skip_patterns = 5,
                       .zero_bits = 40,
@@ -88,7 +88,7 @@ TEST(DiagnosticsTest, CompressionRatioTexts) {
 
 TEST(DiagnosticsTest, StatisticsOff) {
   TestRun run;
-  run.state.settings.show_statistics = 0;
+  run.state.settings.show_statistics = false;
   run.state.totals.errors = 70000;
   MemoryConsole console;
   WriteRunSummary(run.state, console);

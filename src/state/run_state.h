@@ -15,7 +15,6 @@
 namespace velmo {
 
 struct RunTotals {
-  std::int64_t line_number = 0;
   std::int64_t instruction_longs = 0;
   std::int64_t skip_patterns = 0;
   std::int64_t zero_bits = 0;
@@ -29,6 +28,9 @@ struct RunState {
   BlockState block;
   OutputSink output;
   std::string output_name;
+  // The file being worked on and, while the source or the settings file is
+  // read, the number of the line being read: the one count of lines that
+  // diagnostics and failure reports name.
   Place place;
 };
 

@@ -11,20 +11,24 @@
 namespace velmo {
 namespace {
 
-enum class Kind { kText, kInteger, kReal };
+enum class Kind { kText, kInteger, kSwitch, kReal };
 
 struct Key {
   const char* name;
   Kind kind;
-  std::string Settings::*text;
-  int Settings::*integer;
+  std::string Settings::*text = nullptr;
+  int Settings::*integer = nullptr;
+  bool Settings::*on = nullptr;
 };
 
 constexpr Key TextKey(const char* name, std::string Settings::*member) {
-  return {name, Kind::kText, member, nullptr};
+  return {name, Kind::kText, member, nullptr, nullptr};
 }
 constexpr Key IntegerKey(const char* name, int Settings::*member) {
-  return {name, Kind::kInteger, nullptr, member};
+  return {name, Kind::kInteger, nullptr, member, nullptr};
+}
+constexpr Key SwitchKey(const char* name, bool Settings::*member) {
+  return {name, Kind::kSwitch, nullptr, nullptr, member};
 }
 
 // In the order in which a key is looked up.
@@ -43,13 +47,13 @@ const Key kKeys[] = {
     IntegerKey("name.column", &Settings::name_column),
     IntegerKey("equal.column", &Settings::equal_column),
     IntegerKey("value.column", &Settings::value_column),
-    {"bits.column", Kind::kReal, nullptr, nullptr},
+    {"bits.column", Kind::kReal},
     IntegerKey("tab.size", &Settings::tab_size),
-    IntegerKey("show.underscores", &Settings::show_underscores),
-    IntegerKey("show.trailingzeroes", &Settings::show_trailingzeroes),
-    IntegerKey("show.bits", &Settings::show_bits),
-    IntegerKey("show.statistics", &Settings::show_statistics),
-    IntegerKey("show.warnings", &Settings::show_warnings),
+    SwitchKey("show.underscores", &Settings::show_underscores),
+    SwitchKey("show.trailingzeroes", &Settings::show_trailingzeroes),
+    SwitchKey("show.bits", &Settings::show_bits),
+    SwitchKey("show.statistics", &Settings::show_statistics),
+    SwitchKey("show.warnings", &Settings::show_warnings),
 };
 
 // A value beyond single precision must not turn into another value.
@@ -76,6 +80,10 @@ void ApplySettingsLine(std::string_view line, Settings& settings) {
       case Kind::kInteger:
         settings.*k.integer = RoundToInteger(NumberValue(value));
         break;
+      case Kind::kSwitch:
+        // Read as a number like the integers, with the same range.
+        settings.*k.on = RoundToInteger(NumberValue(value)) != 0;
+        break;
       case Kind::kReal:
         settings.bits_column = SingleValue(NumberValue(value));
         break;
@@ -87,11 +95,10 @@ void ApplySettingsLine(std::string_view line, Settings& settings) {
 Settings LoadSettings(FileSystem& fs, Place& place) {
   Settings settings;
   place = Place{kSettingsFileName};
-  LineReader reader(fs.OpenForReading(kSettingsFileName), kSettingsFileName);
+  LineReader reader(fs.OpenForReading(kSettingsFileName));
   while (!reader.AtEndOfFile()) {
-    const std::string_view line = reader.ReadTextLine();
-    ++place.line;
-    ApplySettingsLine(line, settings);
+    ++place.line;  // the line about to be read, also if reading it fails
+    ApplySettingsLine(reader.ReadTextLine(), settings);
   }
   return settings;
 }

@@ -31,19 +31,19 @@ struct Settings {
   int value_column = 25;
   float bits_column = 73.0f;
   int tab_size = 8;
-  // Switches: 0 is off, any other value on.
-  int show_underscores = 1;
-  int show_trailingzeroes = 1;
-  int show_bits = 0;
-  int show_statistics = 1;
-  int show_warnings = 1;
+  // Switches: a value that reads as 0 is off, any other value on.
+  bool show_underscores = true;
+  bool show_trailingzeroes = true;
+  bool show_bits = false;
+  bool show_statistics = true;
+  bool show_warnings = true;
 };
 
 // Applies one line of the settings file to `settings`.
 void ApplySettingsLine(std::string_view line, Settings& settings);
 
 // The defaults, changed by the lines of VELMO.INI in the current directory.
-// `place` follows the line being read, for the failure report.
+// `place` names the line being read, for the failure report.
 Settings LoadSettings(FileSystem& fs, Place& place);
 
 }  // namespace velmo

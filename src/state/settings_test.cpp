@@ -32,11 +32,11 @@ TEST(SettingsTest, Defaults) {
   EXPECT_EQ(s.value_column, 25);
   EXPECT_EQ(s.bits_column, 73.0f);
   EXPECT_EQ(s.tab_size, 8);
-  EXPECT_EQ(s.show_underscores, 1);
-  EXPECT_EQ(s.show_trailingzeroes, 1);
-  EXPECT_EQ(s.show_bits, 0);
-  EXPECT_EQ(s.show_statistics, 1);
-  EXPECT_EQ(s.show_warnings, 1);
+  EXPECT_TRUE(s.show_underscores);
+  EXPECT_TRUE(s.show_trailingzeroes);
+  EXPECT_FALSE(s.show_bits);
+  EXPECT_TRUE(s.show_statistics);
+  EXPECT_TRUE(s.show_warnings);
 }
 
 TEST(SettingsTest, LinesAndTheirEffect) {
@@ -44,10 +44,10 @@ TEST(SettingsTest, LinesAndTheirEffect) {
   EXPECT_EQ(Apply({"value.prefix ="}).value_prefix, "");
   EXPECT_EQ(Apply({"equal.column = 16.5"}).equal_column, 16);
   EXPECT_EQ(Apply({"equal.column = 17.5"}).equal_column, 18);
-  EXPECT_EQ(Apply({"show.bits = yes"}).show_bits, 0);
+  EXPECT_FALSE(Apply({"show.bits = yes"}).show_bits);
   EXPECT_EQ(Apply({"comment.string = //"}).comment_string, "//");
   EXPECT_EQ(Apply({"input.type = .SPIN2 = x"}).input_type, ".SPIN2 = x");
-  EXPECT_EQ(Apply({"SHOW.WARNINGS=0"}).show_warnings, 0);
+  EXPECT_FALSE(Apply({"SHOW.WARNINGS=0"}).show_warnings);
   EXPECT_EQ(Apply({"tab.size = &H10"}).tab_size, 16);
   EXPECT_EQ(Apply({"bits.column = 72.5"}).bits_column, 72.5f);
   EXPECT_EQ(Apply({"  name.suffix   =  \tx\t  "}).name_suffix, "\tx\t");
@@ -72,7 +72,7 @@ TEST(SettingsTest, LoadSettingsReadsTheFile) {
   fs.files["VELMO.INI"] = "show.bits = 1\r\nname.suffix = X\n";
   Place place;
   const Settings s = LoadSettings(fs, place);
-  EXPECT_EQ(s.show_bits, 1);
+  EXPECT_TRUE(s.show_bits);
   EXPECT_EQ(s.name_suffix, "X");
 }
 

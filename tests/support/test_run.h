@@ -1,4 +1,5 @@
-// For unit tests: a run state whose output goes to memory.
+// For unit tests: a run state whose output goes to memory, fed with source
+// lines through the same read loop as a real run.
 #ifndef VELMO_SUPPORT_TEST_RUN_H_
 #define VELMO_SUPPORT_TEST_RUN_H_
 
@@ -7,8 +8,9 @@
 #include <string_view>
 
 #include "blocks/router.h"
-#include "support/memory_platform.h"
+#include "io/line_reader.h"
 #include "state/run_state.h"
+#include "support/memory_platform.h"
 
 namespace velmo {
 
@@ -19,13 +21,15 @@ struct TestRun {
   TestRun() {
     state.output = OutputSink(fs.CreateForWriting("OUT"));
     state.output_name = "OUT";
+    state.place = Place{"SRC"};
   }
-  // Routes source lines as the read loop does, counting line numbers.
+  // Reads the lines, each ended CR LF, as the next lines of the source.
   void Feed(std::initializer_list<std::string_view> lines) {
-    for (std::string_view line : lines) {
-      state.place.line = ++state.totals.line_number;
-      if (!line.empty()) RouteLine(state, line);
-    }
+    std::string& source = fs.files["SRC"];
+    source.clear();
+    for (std::string_view line : lines) source.append(line).append("\r\n");
+    LineReader reader(fs.OpenForReading("SRC"));
+    ReadSource(state, reader);
   }
   // Everything written so far; the output is complete after this.
   std::string Output() {
