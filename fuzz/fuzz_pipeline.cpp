@@ -14,6 +14,7 @@
 
 #include "run/driver.h"
 #include "base/failure.h"
+#include "io/line_reader.h"
 #include "support/memory_platform.h"
 #include "base/numbers.h"
 #include "state/settings.h"
@@ -24,6 +25,9 @@ namespace velmo {
 namespace {
 
 constexpr std::string_view kSeparator = "\n=====\n";
+// A small line reader buffer: a fresh one per run costs less, and refills
+// come sooner, so more of the reader's edges are met.
+constexpr std::size_t kReadBufferSize = LineReader::kSmallestBufferSize;
 
 struct Outcome {
   int status;
@@ -59,7 +63,7 @@ Outcome Run(const std::string& ini, const std::string& source,
   fs.files[input_name] = source;
   MemoryConsole console;
   Outcome outcome;
-  outcome.status = RunVelmo({"F"}, fs, console);
+  outcome.status = RunVelmo({"F"}, fs, console, kReadBufferSize);
   outcome.out = console.out;
   outcome.err = console.err;
   const auto output = fs.files.find(output_name);
@@ -67,10 +71,6 @@ Outcome Run(const std::string& ini, const std::string& source,
   if (outcome.has_output) outcome.output = output->second;
   if (fs.files[input_name] != source) Fail("the source was changed", outcome);
   return outcome;
-}
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
 }
 
 void CheckLineEnds(const Outcome& outcome) {
@@ -106,7 +106,7 @@ void CheckEnding(const Outcome& outcome) {
        {kIllegalFunctionCall, kOverflow, kTypeMismatch, kOutOfStringSpace,
         kInputPastEnd, kFileNotFound, kPathNotFound, kBadFileNameOrNumber,
         kBadFileName, kAccessError, kTooManyFiles, kDiskFull}) {
-    if (StartsWith(outcome.err, std::string("\n") + message)) return;
+    if (outcome.err.starts_with(std::string("\n") + message)) return;
   }
   Fail("a stopped run without a known failure", outcome);
 }
@@ -135,8 +135,8 @@ void CheckCounts(const Outcome& outcome, const Settings& s) {
     const std::size_t end = rest.find("\r\n");
     const std::string_view line = rest.substr(0, end);
     rest.remove_prefix(end + 2);
-    if (StartsWith(line, error_line)) ++errors;
-    if (StartsWith(line, warning_line)) ++warnings;
+    if (line.starts_with(error_line)) ++errors;
+    if (line.starts_with(warning_line)) ++warnings;
     before_last = last;
     last = line;
   }

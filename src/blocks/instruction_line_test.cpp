@@ -228,7 +228,7 @@ TEST(InstructionLineTest, RejectedMarksLeaveTheirPlaceholders) {
             "' *Error* in line 5 : Mismatch for b\r\n");
 }
 
-TEST(InstructionLineTest, ColumnsBeyondTheOldTableSize) {
+TEST(InstructionLineTest, AnnotationsOfAnyWidthKeepEveryColumn) {
   TestRun run;
   OpenBlock(run);
   const std::string line = "nop '" + std::string(200, ' ') + "a";

@@ -109,6 +109,22 @@ TEST_F(DriverTest, DiskFullKeepsWhatWasWritten) {
   EXPECT_EQ(fs_.files["DEMO.VLM"], "' 0 skip patterns wi");
 }
 
+TEST_F(DriverTest, ReadFailuresMidway) {
+  // The source is read in one go: a fault past its first bytes stops the
+  // run whatever line it falls in.
+  fs_.files["DEMO.SPIN2"] = "'A ''' a\r\n nop 'a\r\n'''\r\n";
+  fs_.read_fault_at = 5;
+  Result r = Run({"demo"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "\nPath/File access error in DEMO.SPIN2\n");
+
+  console_ = MemoryConsole();
+  fs_.read_fault_is_out_of_memory = true;
+  r = Run({"demo"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "\nOut of string space in DEMO.SPIN2\n");
+}
+
 TEST_F(DriverTest, KeyWaitOnlyAtATerminal) {
   fs_.files.clear();
   console_.interactive = true;

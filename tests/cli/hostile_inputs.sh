@@ -73,11 +73,16 @@ variant "no final line end" "head -c -2"
 variant "NUL bytes" "sed 's/a/\x00a\x00/g'"
 variant "Ctrl-Z then garbage" "cat - <(printf '\x1a'; printf \"'x ''' q\r\n nop 'q\r\n'''\r\n\")"
 
-# Binary garbage: the run completes and its output lines all end CR LF. A
-# source that fails a check is kept in /tmp to reproduce it.
+# Binary garbage: the run completes and its output lines all end CR LF.
+# The bytes come from a fixed seed per round, so a failure repeats; a source
+# that fails a check is also kept in /tmp.
+garbage() {  # seed
+  shuf -r -n 200000 -i 0-255 --random-source=<(yes "$1") |
+    LC_ALL=C awk '{ printf "%c", $1 }'
+}
 for round in 1 2 3 4 5; do
   fresh
-  { demo_source; head -c 200000 /dev/urandom; } >"$work/DEMO.SPIN2"
+  { demo_source; garbage "$round"; } >"$work/DEMO.SPIN2"
   before=$(md5sum <"$work/DEMO.SPIN2")
   failures_before=$failures
   run_velmo demo

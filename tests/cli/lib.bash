@@ -37,7 +37,13 @@ check() {  # description, expected, actual
   fi
 }
 
+# Exits 0 when every check passed and 1 otherwise: a count could read as
+# "skipped" (77) or, past 255, wrap to "passed".
 finish() {
-  [ "$failures" -eq 0 ] && echo "all checks passed"
-  exit "$failures"
+  if [ "$failures" -eq 0 ]; then
+    echo "all checks passed"
+    exit 0
+  fi
+  echo "$failures checks failed"
+  exit 1
 }

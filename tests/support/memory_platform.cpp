@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "base/failure.h"
 
@@ -10,15 +11,23 @@ namespace {
 
 class MemoryInputFile : public InputFile {
  public:
-  explicit MemoryInputFile(std::string bytes) : bytes_(std::move(bytes)) {}
+  MemoryInputFile(const MemoryFileSystem& fs, std::string name,
+                  std::string bytes)
+      : fs_(fs), name_(std::move(name)), bytes_(std::move(bytes)) {}
   std::size_t Read(char* buffer, std::size_t size) override {
     const std::size_t n = std::min(size, bytes_.size() - at_);
+    if (fs_.read_fault_at && at_ + n > *fs_.read_fault_at) {
+      if (fs_.read_fault_is_out_of_memory) throw std::bad_alloc();
+      throw RunFailure(kAccessError, name_);
+    }
     std::memcpy(buffer, bytes_.data() + at_, n);
     at_ += n;
     return n;
   }
 
  private:
+  const MemoryFileSystem& fs_;
+  std::string name_;
   std::string bytes_;
   std::size_t at_ = 0;
 };
@@ -49,7 +58,7 @@ std::unique_ptr<InputFile> MemoryFileSystem::OpenForReading(
   if (name.empty()) throw RunFailure(kBadFileNameOrNumber, name);
   const auto found = files.find(name);
   if (found == files.end()) throw RunFailure(kFileNotFound, name);
-  return std::make_unique<MemoryInputFile>(found->second);
+  return std::make_unique<MemoryInputFile>(*this, name, found->second);
 }
 
 std::unique_ptr<OutputFile> MemoryFileSystem::CreateForWriting(

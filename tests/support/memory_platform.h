@@ -19,6 +19,11 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, std::string> files;
   // When set, writes fail with "Disk full" once this many bytes are written.
   std::optional<std::size_t> write_budget;
+  // When set, a read that would pass this many bytes of a file fails, with
+  // "Path/File access error" or, when read_fault_is_out_of_memory is set,
+  // with std::bad_alloc.
+  std::optional<std::size_t> read_fault_at;
+  bool read_fault_is_out_of_memory = false;
 
   std::unique_ptr<InputFile> OpenForReading(const std::string& name) override;
   std::unique_ptr<OutputFile> CreateForWriting(
