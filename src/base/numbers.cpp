@@ -34,7 +34,8 @@ std::string SevenDigits(float magnitude, int& power) {
   char buffer[160];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
                                     std::chars_format::scientific, 120);
-  const std::string_view text(buffer, result.ptr - buffer);
+  const std::string_view text(
+      buffer, static_cast<std::size_t>(result.ptr - buffer));
   const std::size_t e = text.find('e');
   std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), result.ptr,
                   power);
@@ -42,13 +43,14 @@ std::string SevenDigits(float magnitude, int& power) {
   std::string kept(1, text[0]);
   kept.append(text.substr(2, 6));
   if (text[8] >= '5') {
-    int at = 6;
-    while (at >= 0 && kept[at] == '9') kept[at--] = '0';
-    if (at < 0) {
+    // Carry from the last kept digit leftwards.
+    std::size_t at = kept.size();
+    while (at > 0 && kept[at - 1] == '9') kept[--at] = '0';
+    if (at == 0) {
       kept.assign(1, '1');
       ++power;
     } else {
-      ++kept[at];
+      ++kept[at - 1];
     }
   }
   kept.resize(kept.find_last_not_of('0') + 1);

@@ -24,7 +24,8 @@ std::int64_t Find(std::string_view t, std::string_view p) {
   const char* const begin = t.data();
   const char* const last = begin + (t.size() - p.size());
   for (const char* at = begin; at <= last; ++at) {
-    at = static_cast<const char*>(std::memchr(at, p[0], last - at + 1));
+    at = static_cast<const char*>(
+        std::memchr(at, p[0], static_cast<std::size_t>(last - at + 1)));
     if (at == nullptr) return 0;
     std::size_t i = 1;
     while (i < p.size() && at[i] == p[i]) ++i;

@@ -152,6 +152,8 @@ void ReadInstructionLine(RunState& state, std::string_view line) {
     line.remove_prefix(1);
     c = Find(line, marker);
   }
+  // No marker, a marker in column 1 (a comment line), or a marker as the
+  // last byte (nothing after it): no annotation.
   if (c <= 1 || c >= Length(line)) return;
 
   const int longs = LongCount(line, c);

@@ -10,7 +10,8 @@
 namespace velmo {
 namespace {
 
-// The text behind the marker that begins at 1-based `position`.
+// The text behind the marker that begins at 1-based `position`: the marker
+// ends at position + length - 1, and the rest of the line follows it.
 std::string_view MarkerTail(std::string_view line, std::int64_t position,
                             std::string_view marker) {
   return Suffix(line, Length(line) - (position + Length(marker) - 1));
@@ -30,7 +31,8 @@ Marker FindMarker(std::string_view line, const Settings& settings) {
   const char* const end = begin + line.size();
   std::int64_t first_execf = 0;
   for (const char* at = begin;; ++at) {
-    at = static_cast<const char*>(std::memchr(at, skipf[0], end - at));
+    at = static_cast<const char*>(
+        std::memchr(at, skipf[0], static_cast<std::size_t>(end - at)));
     if (at == nullptr) return {first_execf, false};
     const std::string_view rest(at, static_cast<std::size_t>(end - at));
     if (rest.starts_with(skipf)) return {at - begin + 1, true};
@@ -63,6 +65,9 @@ void RouteLine(RunState& state, std::string_view line) {
     if (block.label_set.empty()) block.mode = BlockMode::kExecf;
   }
 
+  // A definition needs its marker after column 1 and at least one byte
+  // after the marker's second byte; with a two-byte marker that is the
+  // label, with a longer one the test always holds.
   if (position >= 2 && Length(line) > position + 1) {
     DefineLabel(state, line, tail);
   } else if (position == 1) {

@@ -60,15 +60,11 @@ std::string FoldName(const std::string& name) {
     while (end < name.size() && !IsPathSeparator(name[end])) ++end;
     const std::string_view part(name.data() + start, end - start);
     // `resolved` holds the directory so far, with its trailing separator.
-    const std::string directory = resolved;
-    if (part.empty() || part == "." || part == ".." ||
-        Exists(directory + std::string(part))) {
-      resolved.append(part);
-    } else if (auto match = FindIgnoringCase(directory, part)) {
-      resolved.append(*match);
-    } else {
-      resolved.append(part);
-    }
+    const bool as_written = part.empty() || part == "." || part == ".." ||
+                            Exists(resolved + std::string(part));
+    std::optional<std::string> match;
+    if (!as_written) match = FindIgnoringCase(resolved, part);
+    resolved.append(match ? std::string_view(*match) : part);
     if (end == name.size()) break;
     resolved.push_back(name[end]);
     start = end + 1;

@@ -18,6 +18,9 @@ Pad PadToColumn(std::int64_t current, std::int64_t target,
     }
     return {"", current};
   }
+  // The two modes leave the current column at different places, and the
+  // callers rely on it: spaces stop one short of the target (the next piece
+  // is reckoned to start one further on), tab stops land on it.
   if (tab_size == 0) {
     CheckTextLength(distance - 1);
     return {std::string(static_cast<std::size_t>(distance - 1), ' '),
@@ -96,6 +99,9 @@ std::string ConstantLine(const Settings& s, std::string_view pattern_name,
   line.StartLine({s.name_prefix, pattern_name, s.name_suffix});
   const std::int64_t value_length =
       line.AddJoined({s.value_prefix, value_text, s.value_suffix});
+  // With tabs the current column was the value's first column, so the value
+  // ends at column + length - 1; with spaces it was one short of it, and one
+  // more makes up for that.
   line.SetColumn(value_length + line.column() - 1 + (s.tab_size == 0 ? 1 : 0));
 
   if (s.show_bits) {

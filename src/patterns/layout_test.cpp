@@ -56,7 +56,9 @@ Columns Measure(const std::string& line, int tab) {
 
 std::string LineOfName(const Settings& settings, int name_length,
                        std::string_view value = "0101") {
-  return ConstantLine(settings, std::string(name_length - 1, 'n'), value);
+  return ConstantLine(
+      settings, std::string(static_cast<std::size_t>(name_length - 1), 'n'),
+      value);
 }
 
 TEST(LayoutTest, ConstantLinesByNameLength) {
@@ -65,7 +67,8 @@ TEST(LayoutTest, ConstantLinesByNameLength) {
     settings.show_bits = 1;
     const std::string line = LineOfName(settings, length);
     const Columns at = Measure(line, 8);
-    const std::string gap = line.substr(length, line.find('=') - length);
+    const std::size_t name_end = static_cast<std::size_t>(length);
+    const std::string gap = line.substr(name_end, line.find('=') - name_end);
     int equal = 17, value = 25, bits = 73;
     if (length >= 16) equal = length + 2;
     if (length >= 22) value = length + 4;

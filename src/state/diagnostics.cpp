@@ -63,7 +63,9 @@ std::string CompressionLine(const RunState& state) {
               Count(totals.instruction_longs), " = ", RatioText(totals)});
   // At most three characters follow the first "." of the line.
   const std::int64_t point = Find(line, ".");
-  if (point > 0 && Length(line) > point + 3) line.resize(point + 3);
+  if (point > 0 && Length(line) > point + 3) {
+    line.resize(static_cast<std::size_t>(point + 3));
+  }
   return line;
 }
 

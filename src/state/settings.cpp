@@ -70,7 +70,8 @@ void ApplySettingsLine(std::string_view line, Settings& settings) {
   const std::int64_t p = Find(line, "=");
   if (p == 0) return;
   const std::string key = LowerAscii(TrimLeft(TrimRight(Prefix(line, p - 1))));
-  const std::string_view value = TrimLeft(TrimRight(line.substr(p)));
+  const std::string_view value =
+      TrimLeft(TrimRight(line.substr(static_cast<std::size_t>(p))));
   for (const Key& k : kKeys) {
     if (key != k.name) continue;
     switch (k.kind) {

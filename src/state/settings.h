@@ -29,6 +29,8 @@ struct Settings {
   int name_column = 1;
   int equal_column = 17;
   int value_column = 25;
+  // Single precision, as the settings file has always been read: a value
+  // such as 72.5 is kept and rounded, ties to even, only where it is used.
   float bits_column = 73.0f;
   int tab_size = 8;
   // Switches: a value that reads as 0 is off, any other value on.
