@@ -12,14 +12,14 @@
 #include <string>
 #include <string_view>
 
-#include "run/driver.h"
 #include "base/failure.h"
-#include "io/line_reader.h"
-#include "support/memory_platform.h"
 #include "base/numbers.h"
-#include "state/settings.h"
-#include "run/source_name.h"
 #include "base/text.h"
+#include "io/line_reader.h"
+#include "run/driver.h"
+#include "run/source_name.h"
+#include "state/settings.h"
+#include "support/memory_platform.h"
 
 namespace velmo {
 namespace {

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "run/driver.h"
 #include "io/platform.h"
+#include "run/driver.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -12,8 +12,8 @@ namespace velmo {
 std::string_view CountText(std::int64_t i, CountBuffer& buffer) {
   const auto result =
       std::to_chars(buffer.data(), buffer.data() + buffer.size(), i);
-  return std::string_view(
-      buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+  return std::string_view(buffer.data(),
+                          static_cast<std::size_t>(result.ptr - buffer.data()));
 }
 
 std::string IntText(std::int64_t i) {
@@ -34,8 +34,8 @@ std::string SevenDigits(float magnitude, int& power) {
   char buffer[160];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
                                     std::chars_format::scientific, 120);
-  const std::string_view text(
-      buffer, static_cast<std::size_t>(result.ptr - buffer));
+  const std::string_view text(buffer,
+                              static_cast<std::size_t>(result.ptr - buffer));
   const std::size_t e = text.find('e');
   std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), result.ptr,
                   power);
@@ -141,7 +141,8 @@ class NumberScanner {
 
 // UpperAscii for a byte read by the scanner, or -1 at the end.
 int Upper(int c) {
-  return c < 0 ? c : static_cast<unsigned char>(UpperAscii(static_cast<char>(c)));
+  return c < 0 ? c
+               : static_cast<unsigned char>(UpperAscii(static_cast<char>(c)));
 }
 
 // The rules for a type character after a number that was read.

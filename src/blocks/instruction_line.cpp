@@ -2,8 +2,8 @@
 
 #include <bitset>
 
-#include "state/diagnostics.h"
 #include "base/text.h"
+#include "state/diagnostics.h"
 
 namespace velmo {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "base/text.h"
 #include "blocks/instruction_line.h"
 #include "patterns/close_block.h"
 #include "state/diagnostics.h"
-#include "base/text.h"
 
 namespace velmo {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_run.h"
 #include "base/text.h"
+#include "support/test_run.h"
 
 namespace velmo {
 namespace {

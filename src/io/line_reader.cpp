@@ -45,8 +45,7 @@ std::size_t FindLineByte(const char* data, std::size_t from, std::size_t to) {
 
 }  // namespace
 
-LineReader::LineReader(std::unique_ptr<InputFile> file,
-                       std::size_t buffer_size)
+LineReader::LineReader(std::unique_ptr<InputFile> file, std::size_t buffer_size)
     : file_(std::move(file)),
       buffer_(new char[buffer_size]),
       buffer_size_(buffer_size) {

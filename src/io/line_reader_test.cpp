@@ -94,11 +94,12 @@ TEST(LineReaderTest, EveryByteAtAReadBoundary) {
 }
 
 TEST(LineReaderTest, LongestLine) {
-  for (std::size_t buffer : {LineReader::kDefaultBufferSize,
-                              LineReader::kSmallestBufferSize}) {
+  for (std::size_t buffer :
+       {LineReader::kDefaultBufferSize, LineReader::kSmallestBufferSize}) {
     const std::string longest = std::string(kTextLimit, 'x') + "\r";
-    EXPECT_EQ(ReadAll(longest + "\n" + longest, 1 << 20, buffer),
-              Lines({longest.substr(0, kTextLimit), longest.substr(0, kTextLimit)}));
+    EXPECT_EQ(
+        ReadAll(longest + "\n" + longest, 1 << 20, buffer),
+        Lines({longest.substr(0, kTextLimit), longest.substr(0, kTextLimit)}));
     try {
       ReadAll(std::string("a\r\n").append(kTextLimit + 1, 'x'), 1 << 20,
               buffer);

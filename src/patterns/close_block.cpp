@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "patterns/layout.h"
 #include "base/text.h"
+#include "patterns/layout.h"
 
 namespace velmo {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <new>
 
-#include "blocks/router.h"
-#include "state/diagnostics.h"
 #include "base/failure.h"
+#include "blocks/router.h"
 #include "io/line_reader.h"
-#include "state/run_state.h"
 #include "run/source_name.h"
+#include "state/diagnostics.h"
+#include "state/run_state.h"
 
 namespace velmo {
 namespace {

@@ -83,8 +83,8 @@ TEST_F(DriverTest, StoppedRuns) {
        "\nIllegal function call in line 2 of DEMO.SPIN2\n"},
       // After a block end the source is the place again.
       {{{"VELMO.INI", ""},
-        {"DEMO.SPIN2", "'A ''' a\r\n nop 'a\r\n'''\r\n" +
-                           std::string(40000, 'x')}},
+        {"DEMO.SPIN2",
+         "'A ''' a\r\n nop 'a\r\n'''\r\n" + std::string(40000, 'x')}},
        {"demo"},
        "\nIllegal function call in line 4 of DEMO.SPIN2\n"},
   };

@@ -17,8 +17,8 @@ void WriteDiagnostic(RunState& state, std::string_view kind,
                      std::string_view message, std::string_view item) {
   CountBuffer line_number;
   state.output.WriteLine({state.settings.comment_string, kind,
-                          CountText(state.place.line, line_number),
-                          " : ", message, item});
+                          CountText(state.place.line, line_number), " : ",
+                          message, item});
 }
 
 // comment.string followed by the pieces.

@@ -44,8 +44,7 @@ TEST(DiagnosticsTest, CountsGoPastSixteenBits) {
 
 TEST(DiagnosticsTest, SummaryLines) {
   TestRun run;
-  run.state.totals = {
-                      .instruction_longs = 12,
+  run.state.totals = {.instruction_longs = 12,
                       .skip_patterns = 5,
                       .zero_bits = 40,
                       .warnings = 1,

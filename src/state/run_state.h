@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "state/block_state.h"
-#include "io/output_sink.h"
 #include "base/place.h"
+#include "io/output_sink.h"
+#include "state/block_state.h"
 #include "state/settings.h"
 
 namespace velmo {

@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "base/failure.h"
-#include "io/line_reader.h"
 #include "base/numbers.h"
 #include "base/text.h"
+#include "io/line_reader.h"
 
 namespace velmo {
 namespace {
