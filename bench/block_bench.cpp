@@ -18,7 +18,7 @@ const std::string kLabels =
 class DiscardingFile : public OutputFile {
  public:
   void Write(std::string_view) override {}
-  void Close() override {}
+  void Commit() override {}
 };
 
 std::vector<std::string> BlockLines(int longs) {

@@ -2,7 +2,9 @@
 // and a source, split at the first kSeparator (no separator: all source,
 // empty settings). Each run is checked for what must always hold:
 // - it is deterministic;
-// - it ends with its summary (status 0) or with a known failure (status 1);
+// - it ends with its summary (status 0, or 1 when the output holds error
+//   lines) or with a known failure (status 2);
+// - a run that stops leaves the output name as it was (here: absent);
 // - every output line ends CR LF;
 // - with show.statistics and show.warnings on, the summary's warning and
 //   error counts equal the diagnostic lines written, and the console's too.
@@ -89,7 +91,7 @@ void CheckLineEnds(const Outcome& outcome) {
 }
 
 void CheckEnding(const Outcome& outcome) {
-  if (outcome.status == 0) {
+  if (outcome.status == 0 || outcome.status == 1) {
     if (outcome.err != "" ||
         outcome.out.find("\nErrors =") == std::string::npos ||
         !outcome.out.ends_with(" \n")) {
@@ -97,7 +99,8 @@ void CheckEnding(const Outcome& outcome) {
     }
     return;
   }
-  if (outcome.status != 1) Fail("unknown exit status", outcome);
+  if (outcome.status != 2) Fail("unknown exit status", outcome);
+  if (outcome.has_output) Fail("a stopped run left an output", outcome);
   if (outcome.err == "Input file not found\n" ||
       outcome.err == "Output file would overwrite input file\n") {
     return;
@@ -117,7 +120,7 @@ bool HasSpace(const std::string& text) {
 
 // Counts the diagnostic lines and compares them with the summary.
 void CheckCounts(const Outcome& outcome, const Settings& s) {
-  if (outcome.status != 0 || !outcome.has_output || !s.show_statistics ||
+  if (outcome.status == 2 || !outcome.has_output || !s.show_statistics ||
       !s.show_warnings) {
     return;
   }
@@ -151,6 +154,9 @@ void CheckCounts(const Outcome& outcome, const Settings& s) {
                               " \nErrors =" + IntText(errors) + " \n";
   if (!outcome.out.ends_with(console)) {
     Fail("console counts differ from the diagnostic lines", outcome);
+  }
+  if (outcome.status != (errors > 0 ? 1 : 0)) {
+    Fail("the status does not tell the error lines", outcome);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "run/driver.h"
 
 int main(int argc, char** argv) {
+  velmo::InstallSignalCleanup();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   auto fs = velmo::MakeSystemFileSystem();
   auto console = velmo::MakeSystemConsole();

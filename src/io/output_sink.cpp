@@ -42,19 +42,11 @@ void OutputSink::Flush() {
 void OutputSink::Close() {
   Flush();
   std::unique_ptr<OutputFile> file = std::move(file_);
-  file->Close();
+  file->Commit();
 }
 
-void OutputSink::CloseAfterFailure() noexcept {
-  if (!file_) return;
-  try {
-    Flush();
-  } catch (...) {
-  }
-  try {
-    file_->Close();
-  } catch (...) {
-  }
+void OutputSink::Abandon() noexcept {
+  buffer_.clear();
   file_.reset();
 }
 

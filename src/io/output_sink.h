@@ -27,11 +27,11 @@ class OutputSink {
   // Writes the pieces as one line and CR LF. Throws "Illegal function
   // call" when the line would pass the text limit; nothing is written then.
   void WriteLine(std::initializer_list<std::string_view> pieces);
-  // Writes what is buffered and completes the file.
+  // Writes what is buffered and puts the whole file under its name.
   void Close();
-  // After a failure: keeps what was written so far, as far as the file
-  // still takes it, and reports nothing.
-  void CloseAfterFailure() noexcept;
+  // After a failure: drops what was written, leaving the output name as it
+  // was, and reports nothing.
+  void Abandon() noexcept;
 
  private:
   // Writes `text` with no line end.

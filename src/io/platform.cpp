@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <vector>
 
 #ifdef _WIN32
 #include <conio.h>
@@ -22,6 +21,8 @@
 
 #include "base/failure.h"
 #include "io/file_names.h"
+#include "io/output_file.h"
+#include "io/signal_cleanup.h"
 
 #ifndef O_BINARY
 #define O_BINARY 0
@@ -30,30 +31,9 @@
 namespace velmo {
 namespace {
 
-// The message for a failed open. A missing name is "File not found" when
-// reading (the settings file has no directory part, and the source's every
-// open failure is reported as "Input file not found" anyway) and "Path not
-// found" when creating, where only a directory can be missing.
-const char* MessageForOpenError(int error, bool creating) {
-  switch (error) {
-    case ENOENT:
-      return creating ? kPathNotFound : kFileNotFound;
-    case ENOTDIR:
-      return kPathNotFound;
-    case ENAMETOOLONG:
-    case EINVAL:
-#ifdef EILSEQ
-    case EILSEQ:
-#endif
-      return kBadFileName;
-    case EMFILE:
-    case ENFILE:
-      return kTooManyFiles;
-    case ENOSPC:
-      return kDiskFull;
-    default:
-      return kAccessError;
-  }
+// A name with a NUL byte names no file: the system would see it cut there.
+bool HoldsNul(const std::string& name) {
+  return name.find('\0') != std::string::npos;
 }
 
 class SystemInputFile : public InputFile {
@@ -76,41 +56,11 @@ class SystemInputFile : public InputFile {
   std::string name_;
 };
 
-class SystemOutputFile : public OutputFile {
- public:
-  SystemOutputFile(int fd, std::string name)
-      : fd_(fd), name_(std::move(name)) {}
-  ~SystemOutputFile() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  SystemOutputFile(const SystemOutputFile&) = delete;
-  SystemOutputFile& operator=(const SystemOutputFile&) = delete;
-
-  void Write(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      const auto put =
-          ::write(fd_, bytes.data(), static_cast<unsigned>(bytes.size()));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) throw RunFailure(kDiskFull, name_);
-      bytes.remove_prefix(static_cast<std::size_t>(put));
-    }
-  }
-
-  void Close() override {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) throw RunFailure(kDiskFull, name_);
-  }
-
- private:
-  int fd_;
-  std::string name_;
-};
-
 class SystemFileSystem : public FileSystem {
  public:
   std::unique_ptr<InputFile> OpenForReading(const std::string& name) override {
     if (name.empty()) throw RunFailure(kBadFileNameOrNumber, name);
+    if (HoldsNul(name)) throw RunFailure(kFileNotFound, name);
     const std::string path = ResolveName(name);
     const int fd = ::open(path.c_str(), O_RDONLY | O_BINARY);
     if (fd < 0) {
@@ -127,14 +77,12 @@ class SystemFileSystem : public FileSystem {
   std::unique_ptr<OutputFile> CreateForWriting(
       const std::string& name) override {
     if (name.empty()) throw RunFailure(kBadFileNameOrNumber, name);
-    const std::string path = ResolveName(name);
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_BINARY, 0666);
-    if (fd < 0) throw RunFailure(MessageForOpenError(errno, true), name);
-    return std::make_unique<SystemOutputFile>(fd, name);
+    if (HoldsNul(name)) throw RunFailure(kBadFileName, name);
+    return CreateSystemOutputFile(ResolveName(name), name);
   }
 
   bool IsSameFile(const std::string& a, const std::string& b) override {
+    if (HoldsNul(a) || HoldsNul(b)) return false;
     return SameFileOnDisk(ResolveName(a), ResolveName(b));
   }
 
@@ -172,15 +120,26 @@ bool SystemFileSystem::SameFileOnDisk(const std::string& a,
 }
 #endif
 
+// Writes `text` to a standard stream at once, or throws with the stream's
+// name as the place.
+void WriteToStream(std::FILE* stream, std::string_view text,
+                   const char* stream_name) {
+  errno = 0;
+  const bool written =
+      std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+  if (std::fflush(stream) == 0 && written) return;
+  const int error = errno;
+  std::clearerr(stream);
+  throw RunFailure(error == ENOSPC ? kDiskFull : kAccessError, stream_name);
+}
+
 class SystemConsole : public Console {
  public:
   void Write(std::string_view text) override {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    WriteToStream(stdout, text, "standard output");
   }
   void WriteError(std::string_view text) override {
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
+    WriteToStream(stderr, text, "standard error");
   }
 
   bool ReadAnswerLine(std::string& answer) override {
@@ -207,9 +166,10 @@ class SystemConsole : public Console {
     while (_kbhit()) _getch();
     _getch();
 #else
-    termios saved;
-    if (::tcgetattr(0, &saved) != 0) return;
-    termios raw = saved;
+    // A signal during the wait finds the saved mode and restores it.
+    if (!SaveTerminalMode()) return;
+    termios raw;
+    ::tcgetattr(0, &raw);
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
@@ -217,7 +177,7 @@ class SystemConsole : public Console {
     ::tcflush(0, TCIFLUSH);
     char key;
     (void)!::read(0, &key, 1);
-    ::tcsetattr(0, TCSANOW, &saved);
+    RestoreTerminalMode();
 #endif
   }
 };

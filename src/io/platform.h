@@ -19,13 +19,17 @@ class InputFile {
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
 };
 
+// An output file is written whole or not at all: until Commit the output
+// name holds what it held before, and an output file destroyed without
+// Commit leaves nothing behind.
 class OutputFile {
  public:
   virtual ~OutputFile() = default;
   // Writes all of `bytes` or throws ("Disk full").
   virtual void Write(std::string_view bytes) = 0;
-  // Completes the file; a failure to do so throws like Write.
-  virtual void Close() = 0;
+  // Completes the file and puts it under the output name; a failure to do
+  // so throws like Write and leaves the output name as it was.
+  virtual void Commit() = 0;
 };
 
 class FileSystem {
@@ -33,7 +37,8 @@ class FileSystem {
   virtual ~FileSystem() = default;
   virtual std::unique_ptr<InputFile> OpenForReading(
       const std::string& name) = 0;
-  // Creates the file, or empties it when it exists.
+  // Starts the file that Commit puts under `name`, replacing what is there.
+  // Throws now, before anything is written, when `name` cannot be written.
   virtual std::unique_ptr<OutputFile> CreateForWriting(
       const std::string& name) = 0;
   // True when both names lead to one existing file (through links or case).
@@ -43,8 +48,10 @@ class FileSystem {
 class Console {
  public:
   virtual ~Console() = default;
-  virtual void Write(std::string_view text) = 0;       // standard output
-  virtual void WriteError(std::string_view text) = 0;  // standard error
+  // Write to standard output and standard error; a write that fails throws
+  // like a file's.
+  virtual void Write(std::string_view text) = 0;
+  virtual void WriteError(std::string_view text) = 0;
   // One answer line without its line end; false when none can be read.
   virtual bool ReadAnswerLine(std::string& answer) = 0;
   // Both standard input and standard output are terminals.
@@ -56,6 +63,12 @@ class Console {
 // The real operating system.
 std::unique_ptr<FileSystem> MakeSystemFileSystem();
 std::unique_ptr<Console> MakeSystemConsole();
+
+// Makes SIGINT, SIGTERM and SIGHUP remove the output being written and
+// restore the terminal before the process ends by the same signal; a signal
+// ignored at the start stays ignored. SIGPIPE is ignored, so that a closed
+// standard output is a failed write. Called once, by the entry.
+void InstallSignalCleanup();
 
 }  // namespace velmo
 

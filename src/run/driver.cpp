@@ -13,7 +13,8 @@ namespace velmo {
 namespace {
 
 constexpr int kRunCompleted = 0;
-constexpr int kRunStopped = 1;
+constexpr int kRunCompletedWithErrors = 1;
+constexpr int kRunStopped = 2;
 
 std::string AskForSourceName(Console& console) {
   for (;;) {
@@ -72,18 +73,25 @@ int Run(RunState& state, const std::vector<std::string>& arguments,
 
   state.place = Place{names.output};
   WriteRunSummary(state, console);
+  // Only a run that got this far puts its output in place.
   state.output.Close();
-  return kRunCompleted;
+  return state.totals.errors > 0 ? kRunCompletedWithErrors : kRunCompleted;
 }
 
+// The failure report on standard error; when that cannot be written
+// either, the status alone tells.
 void ReportFailure(Console& console, const std::string& message,
-                   const std::string& place) {
-  console.WriteError("\n" + message + (place.empty() ? "" : " in " + place) +
-                     "\n");
-  if (console.IsInteractive()) {
-    console.WriteError("Hit any key to return to system");
-    console.WaitForKey();
-    console.WriteError("\n");
+                   const std::string& place) noexcept {
+  try {
+    console.WriteError("\n" + message + (place.empty() ? "" : " in " + place) +
+                       "\n");
+    if (console.IsInteractive()) {
+      console.WriteError("Hit any key to return to system");
+      console.WaitForKey();
+      console.WriteError("\n");
+    }
+  } catch (const RunFailure&) {
+  } catch (const std::bad_alloc&) {
   }
 }
 
@@ -95,12 +103,12 @@ int RunVelmo(const std::vector<std::string>& arguments, FileSystem& fs,
   try {
     return Run(state, arguments, fs, console, read_buffer_size);
   } catch (const RunFailure& failure) {
-    state.output.CloseAfterFailure();
+    state.output.Abandon();
     ReportFailure(
         console, failure.message(),
         failure.place().empty() ? state.place.Text() : failure.place());
   } catch (const std::bad_alloc&) {
-    state.output.CloseAfterFailure();
+    state.output.Abandon();
     ReportFailure(console, kOutOfStringSpace, state.place.Text());
   }
   return kRunStopped;

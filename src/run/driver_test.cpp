@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/failure.h"
 #include "support/memory_platform.h"
 
 namespace velmo {
@@ -56,7 +57,7 @@ TEST_F(DriverTest, PromptDialogue) {
 
 TEST_F(DriverTest, PromptAtEndOfInput) {
   const Result r = Run({}, {""});
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "Source input file? Source input file? ");
   EXPECT_EQ(r.err, "\nInput past end of file in standard input\n");
 }
@@ -92,7 +93,7 @@ TEST_F(DriverTest, StoppedRuns) {
     fs_.files = c.files;
     console_ = MemoryConsole();
     const Result r = Run(c.arguments);
-    EXPECT_EQ(r.status, 1) << c.err;
+    EXPECT_EQ(r.status, 2) << c.err;
     EXPECT_EQ(r.err, c.err);
     for (const auto& [name, bytes] : c.files) {
       EXPECT_EQ(fs_.files[name], bytes) << "input changed: " << name;
@@ -100,13 +101,60 @@ TEST_F(DriverTest, StoppedRuns) {
   }
 }
 
-TEST_F(DriverTest, DiskFullKeepsWhatWasWritten) {
+TEST_F(DriverTest, StatusTellsErrorsFromSuccess) {
+  struct Case {
+    std::string source;
+    int status;
+  } cases[] = {
+      {"", 0},
+      {"'A ''' a\r\n nop ' a\r\n nop 'a\r\n'''\r\n", 0},  // a warning
+      {"'A ''' a\r\n nop 'b\r\n'''\r\n", 1},              // an error
+  };
+  for (const Case& c : cases) {
+    fs_.files = {{"VELMO.INI", ""}, {"DEMO.SPIN2", c.source}};
+    EXPECT_EQ(Run({"demo"}).status, c.status) << c.source;
+    EXPECT_TRUE(fs_.files.count("DEMO.VLM")) << "the output is written";
+  }
+}
+
+TEST_F(DriverTest, StoppedRunLeavesTheOldOutput) {
   fs_.files["DEMO.SPIN2"] = "";
+  fs_.files["DEMO.VLM"] = "old";
   fs_.write_budget = 20;
-  const Result r = Run({"demo"});
-  EXPECT_EQ(r.status, 1);
+  Result r = Run({"demo"});
+  EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "\nDisk full in DEMO.VLM\n");
-  EXPECT_EQ(fs_.files["DEMO.VLM"], "' 0 skip patterns wi");
+  EXPECT_EQ(fs_.files["DEMO.VLM"], "old");
+
+  // Standard output fails as the counts are shown, after the last line of
+  // the output file is written.
+  fs_.write_budget.reset();
+  console_ = MemoryConsole();
+  fs_.files.erase("DEMO.VLM");
+  console_.out_fails = true;
+  r = Run({"demo"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "\nDisk full in standard output\n");
+  EXPECT_EQ(fs_.files.count("DEMO.VLM"), 0u);
+}
+
+TEST_F(DriverTest, NameWithNulNamesNoFile) {
+  fs_.files["A.B"] = "";
+  fs_.files["A"] = "";
+  for (const std::string& answer :
+       {std::string("A.B\0C", 5), std::string("A\0.B", 4)}) {
+    console_ = MemoryConsole();
+    const Result r = Run({}, {answer});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "Input file not found\n");
+  }
+  MemoryFileSystem fs;
+  try {
+    fs.CreateForWriting(std::string("A\0B", 3));
+    FAIL();
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.message(), "Bad file name");
+  }
 }
 
 TEST_F(DriverTest, ReadFailuresMidway) {
@@ -115,13 +163,13 @@ TEST_F(DriverTest, ReadFailuresMidway) {
   fs_.files["DEMO.SPIN2"] = "'A ''' a\r\n nop 'a\r\n'''\r\n";
   fs_.read_fault_at = 5;
   Result r = Run({"demo"});
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "\nPath/File access error in DEMO.SPIN2\n");
 
   console_ = MemoryConsole();
   fs_.read_fault_is_out_of_memory = true;
   r = Run({"demo"});
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "\nOut of string space in DEMO.SPIN2\n");
 }
 

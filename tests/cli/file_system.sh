@@ -17,7 +17,7 @@ demo_source >"$work/DEMO.SPIN2"
 ln -s DEMO.SPIN2 "$work/DEMO.VLM"
 before=$(md5sum <"$work/DEMO.SPIN2")
 run_velmo demo
-check "link to the source: status" 1 "$status"
+check "link to the source: status" 2 "$status"
 check "link to the source: message" "Output file would overwrite input file" "$err"
 check "link to the source: no name lines" "" "$out"
 check "link to the source: source unchanged" "$before" "$(md5sum <"$work/DEMO.SPIN2")"
@@ -42,7 +42,7 @@ check "first match in byte order" "B_		=	%0" "$(head -n 1 "$work/DEMO.VLM" | tr 
 fresh
 mkdir "$work/DEMO.SPIN2"
 run_velmo demo
-check "source is a directory: status" 1 "$status"
+check "source is a directory: status" 2 "$status"
 check "source is a directory: message" "Input file not found" "$err"
 
 # The settings file is a directory.
@@ -51,7 +51,7 @@ rm "$work/VELMO.INI"
 mkdir "$work/VELMO.INI"
 demo_source >"$work/DEMO.SPIN2"
 run_velmo demo
-check "settings file is a directory: status" 1 "$status"
+check "settings file is a directory: status" 2 "$status"
 check "settings file is a directory: message" $'\nPath/File access error in VELMO.INI' "$err"
 
 # The output name is a directory, or lies in one that does not exist.
@@ -59,13 +59,13 @@ fresh
 demo_source >"$work/DEMO.SPIN2"
 mkdir "$work/DEMO.VLM"
 run_velmo demo
-check "output is a directory: status" 1 "$status"
+check "output is a directory: status" 2 "$status"
 check "output is a directory: message" $'\nPath/File access error in DEMO.VLM' "$err"
 fresh
 printf 'output.type = /nowhere/x.VLM\n' >"$work/VELMO.INI"
 demo_source >"$work/DEMO.SPIN2"
 run_velmo demo
-check "output directory missing: status" 1 "$status"
+check "output directory missing: status" 2 "$status"
 check "output directory missing: message" $'\nPath not found in DEMO/nowhere/x.VLM' "$err"
 
 # No file descriptor is left for the output.
@@ -76,7 +76,7 @@ demo_source >"$work/DEMO.SPIN2"
 (cd "$work" && bash -c 'for fd in /proc/$$/fd/*; do
    fd=${fd##*/}; [ "$fd" -gt 2 ] && eval "exec $fd>&-"; done
    ulimit -n 4; exec "$0" demo' "$velmo" </dev/null >"$scratch/out" 2>"$scratch/err")
-check "no descriptor left: status" 1 "$?"
+check "no descriptor left: status" 2 "$?"
 check "no descriptor left: message" $'\nToo many files in DEMO.VLM' "$(cat "$scratch/err")"
 
 finish

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Hostile inputs and failing systems: full disks, the longest lines, binary
 # garbage, odd line ends. Every run must end with its summary or with a
-# known failure and status 1, and must leave the source as it was.
+# known failure and status 2, and must leave the source as it was.
 source "$(dirname "$0")/lib.bash" "$1"
 
 source_unchanged() {  # description, file, md5 before
@@ -14,7 +14,7 @@ if [ -w /dev/full ]; then
   demo_source >"$work/DEMO.SPIN2"
   ln -s /dev/full "$work/DEMO.VLM"
   run_velmo demo
-  check "full disk: status" 1 "$status"
+  check "full disk: status" 2 "$status"
   check "full disk: message" $'\nDisk full in DEMO.VLM' "$err"
 fi
 
@@ -27,11 +27,11 @@ check "longest source line: status" 0 "$status"
 fresh
 { demo_source; long_line 32768; printf '\r\nnext\r\n'; } >"$work/DEMO.SPIN2"
 run_velmo demo
-check "source line too long: status" 1 "$status"
+check "source line too long: status" 2 "$status"
 check "source line too long: message" \
   $'\nIllegal function call in line 9 of DEMO.SPIN2' "$err"
-check "source line too long: earlier output kept" yes \
-  "$(grep -q '^PathA_' "$work/DEMO.VLM" && echo yes)"
+check "source line too long: no partial output" "" \
+  "$(cd "$work" && ls -A | grep -v '^DEMO.SPIN2$\|^VELMO.INI$')"
 fresh
 { printf 'show.bits = 1\r\n'; long_line 32767; printf '\r\n'; } >"$work/VELMO.INI"
 demo_source >"$work/DEMO.SPIN2"

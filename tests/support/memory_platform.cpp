@@ -36,19 +36,19 @@ class MemoryOutputFile : public OutputFile {
  public:
   MemoryOutputFile(MemoryFileSystem& fs, std::string name)
       : fs_(fs), name_(std::move(name)) {}
+  // The bytes stay apart from the file system until Commit.
   void Write(std::string_view bytes) override {
-    std::string& file = fs_.files[name_];
-    if (fs_.write_budget && file.size() + bytes.size() > *fs_.write_budget) {
-      file.append(bytes.substr(0, *fs_.write_budget - file.size()));
+    if (fs_.write_budget && bytes_.size() + bytes.size() > *fs_.write_budget) {
       throw RunFailure(kDiskFull, name_);
     }
-    file.append(bytes);
+    bytes_.append(bytes);
   }
-  void Close() override {}
+  void Commit() override { fs_.files[name_] = std::move(bytes_); }
 
  private:
   MemoryFileSystem& fs_;
   std::string name_;
+  std::string bytes_;
 };
 
 }  // namespace
@@ -64,12 +64,19 @@ std::unique_ptr<InputFile> MemoryFileSystem::OpenForReading(
 std::unique_ptr<OutputFile> MemoryFileSystem::CreateForWriting(
     const std::string& name) {
   if (name.empty()) throw RunFailure(kBadFileNameOrNumber, name);
-  files[name].clear();
+  if (name.find('\0') != std::string::npos) {
+    throw RunFailure(kBadFileName, name);
+  }
   return std::make_unique<MemoryOutputFile>(*this, name);
 }
 
 bool MemoryFileSystem::IsSameFile(const std::string& a, const std::string& b) {
   return a == b && files.count(a) > 0;
+}
+
+void MemoryConsole::Write(std::string_view text) {
+  if (out_fails) throw RunFailure(kDiskFull, "standard output");
+  out.append(text);
 }
 
 bool MemoryConsole::ReadAnswerLine(std::string& answer) {

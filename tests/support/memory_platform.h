@@ -1,6 +1,7 @@
 // An in-memory file system and console for tests and the fuzz target. Files
-// are a name-to-bytes map with exact names; a write budget makes the output
-// run out of room, and the console replays scripted answers.
+// are a name-to-bytes map with exact names; an output appears in the map
+// only when it is committed. A write budget makes the output run out of
+// room, and the console replays scripted answers and can fail its writes.
 #ifndef VELMO_SUPPORT_MEMORY_PLATFORM_H_
 #define VELMO_SUPPORT_MEMORY_PLATFORM_H_
 
@@ -39,7 +40,10 @@ class MemoryConsole : public Console {
   bool interactive = false;
   int keys_waited = 0;
 
-  void Write(std::string_view text) override { out.append(text); }
+  // When set, writes to standard output fail with "Disk full".
+  bool out_fails = false;
+
+  void Write(std::string_view text) override;
   void WriteError(std::string_view text) override { err.append(text); }
   bool ReadAnswerLine(std::string& answer) override;
   bool IsInteractive() override { return interactive; }

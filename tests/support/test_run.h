@@ -31,7 +31,7 @@ struct TestRun {
     LineReader reader(fs.OpenForReading("SRC"));
     ReadSource(state, reader);
   }
-  // Everything written so far; the output is complete after this.
+  // Everything written so far; the output is committed after this.
   std::string Output() {
     if (state.output.is_open()) state.output.Close();
     return fs.files["OUT"];
