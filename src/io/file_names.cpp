@@ -25,6 +25,7 @@ std::string DirectoryPart(std::string_view name) {
   return {};
 }
 
+#ifndef _WIN32
 namespace {
 
 bool Exists(const std::string& name) {
@@ -73,6 +74,7 @@ std::string FoldName(const std::string& name) {
 }
 
 }  // namespace
+#endif
 
 std::string ResolveName(const std::string& name) {
 #ifdef _WIN32
