@@ -6,6 +6,8 @@
 //   lines) or with a known failure (status 2);
 // - a run that stops leaves the output name as it was (here: absent);
 // - every output line ends CR LF;
+// - standard error holds one "F.SPIN2:LINE: error|warning: " line for each
+//   diagnostic line of the output, before any failure report;
 // - with show.statistics and show.warnings on, the summary's warning and
 //   error counts equal the diagnostic lines written, and the console's too.
 #include <cstdint>
@@ -36,6 +38,9 @@ struct Outcome {
   std::string out, err;
   std::string output;  // the output file, when there is one
   bool has_output;
+  // Standard error split into its diagnostic lines and what follows them.
+  std::int64_t err_errors = 0, err_warnings = 0;
+  std::string err_rest;
 };
 
 [[noreturn]] void Fail(const char* what, const Outcome& outcome) {
@@ -58,6 +63,31 @@ bool FinalSettings(const std::string& ini, Settings& settings) {
   }
 }
 
+// Counts the leading "NAME:LINE: error: " and "NAME:LINE: warning: " lines.
+void SplitStandardError(Outcome& outcome, const std::string& input_name) {
+  std::string_view rest = outcome.err;
+  const std::string start = input_name + ":";
+  while (rest.starts_with(start)) {
+    const std::size_t end = rest.find('\n');
+    if (end == std::string_view::npos) Fail("an unended message", outcome);
+    std::string_view line = rest.substr(start.size(), end - start.size());
+    rest.remove_prefix(end + 1);
+    const std::size_t digits = line.find_first_not_of("0123456789");
+    if (digits == 0 || digits == std::string_view::npos) {
+      Fail("a message without its line number", outcome);
+    }
+    line.remove_prefix(digits);
+    if (line.starts_with(": error: ")) {
+      ++outcome.err_errors;
+    } else if (line.starts_with(": warning: ")) {
+      ++outcome.err_warnings;
+    } else {
+      Fail("a message of unknown kind", outcome);
+    }
+  }
+  outcome.err_rest = std::string(rest);
+}
+
 Outcome Run(const std::string& ini, const std::string& source,
             const std::string& input_name, const std::string& output_name) {
   MemoryFileSystem fs;
@@ -72,6 +102,7 @@ Outcome Run(const std::string& ini, const std::string& source,
   outcome.has_output = output != fs.files.end() && output_name != input_name;
   if (outcome.has_output) outcome.output = output->second;
   if (fs.files[input_name] != source) Fail("the source was changed", outcome);
+  SplitStandardError(outcome, input_name);
   return outcome;
 }
 
@@ -92,7 +123,7 @@ void CheckLineEnds(const Outcome& outcome) {
 
 void CheckEnding(const Outcome& outcome) {
   if (outcome.status == 0 || outcome.status == 1) {
-    if (outcome.err != "" ||
+    if (outcome.err_rest != "" ||
         outcome.out.find("\nErrors =") == std::string::npos ||
         !outcome.out.ends_with(" \n")) {
       Fail("a completed run without its counts", outcome);
@@ -101,15 +132,15 @@ void CheckEnding(const Outcome& outcome) {
   }
   if (outcome.status != 2) Fail("unknown exit status", outcome);
   if (outcome.has_output) Fail("a stopped run left an output", outcome);
-  if (outcome.err == "Input file not found\n" ||
-      outcome.err == "Output file would overwrite input file\n") {
+  if (outcome.err_rest == "Input file not found\n" ||
+      outcome.err_rest == "Output file would overwrite input file\n") {
     return;
   }
   for (const char* message :
        {kIllegalFunctionCall, kOverflow, kTypeMismatch, kOutOfStringSpace,
         kInputPastEnd, kFileNotFound, kPathNotFound, kBadFileNameOrNumber,
         kBadFileName, kAccessError, kTooManyFiles, kDiskFull}) {
-    if (outcome.err.starts_with(std::string("\n") + message)) return;
+    if (outcome.err_rest.starts_with(std::string("\n") + message)) return;
   }
   Fail("a stopped run without a known failure", outcome);
 }
@@ -118,12 +149,14 @@ bool HasSpace(const std::string& text) {
   return text.find(' ') != std::string::npos;
 }
 
-// Counts the diagnostic lines and compares them with the summary.
+// Counts the diagnostic lines and compares them with standard error's and
+// the summary.
 void CheckCounts(const Outcome& outcome, const Settings& s) {
-  if (outcome.status == 2 || !outcome.has_output || !s.show_statistics ||
-      !s.show_warnings) {
-    return;
+  if (outcome.status == 2 || !outcome.has_output) return;
+  if (!s.show_warnings && outcome.err_warnings != 0) {
+    Fail("a warning on standard error with show.warnings off", outcome);
   }
+  if (!s.show_statistics || !s.show_warnings) return;
   // Affixes with spaces could make a constant line look like a diagnostic.
   if (HasSpace(s.name_prefix) || HasSpace(s.name_suffix) ||
       HasSpace(s.zerobits_prefix) || HasSpace(s.zerobits_suffix)) {
@@ -157,6 +190,9 @@ void CheckCounts(const Outcome& outcome, const Settings& s) {
   }
   if (outcome.status != (errors > 0 ? 1 : 0)) {
     Fail("the status does not tell the error lines", outcome);
+  }
+  if (outcome.err_errors != errors || outcome.err_warnings != warnings) {
+    Fail("standard error's messages differ from the diagnostic lines", outcome);
   }
 }
 

@@ -68,6 +68,7 @@ int Run(RunState& state, const std::vector<std::string>& arguments,
   console.Write("Output file = " + names.output + "\n");
 
   state.place = Place{names.input};
+  state.messages = MessageStream(&console);
   LineReader reader(std::move(source), read_buffer_size);
   ReadSource(state, reader);
 
@@ -95,6 +96,15 @@ void ReportFailure(Console& console, const std::string& message,
   }
 }
 
+// The messages so far, before the failure report.
+void FlushMessages(RunState& state) noexcept {
+  try {
+    state.messages.Flush();
+  } catch (const RunFailure&) {
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 }  // namespace
 
 int RunVelmo(const std::vector<std::string>& arguments, FileSystem& fs,
@@ -104,11 +114,13 @@ int RunVelmo(const std::vector<std::string>& arguments, FileSystem& fs,
     return Run(state, arguments, fs, console, read_buffer_size);
   } catch (const RunFailure& failure) {
     state.output.Abandon();
+    FlushMessages(state);
     ReportFailure(
         console, failure.message(),
         failure.place().empty() ? state.place.Text() : failure.place());
   } catch (const std::bad_alloc&) {
     state.output.Abandon();
+    FlushMessages(state);
     ReportFailure(console, kOutOfStringSpace, state.place.Text());
   }
   return kRunStopped;

@@ -117,6 +117,36 @@ TEST_F(DriverTest, StatusTellsErrorsFromSuccess) {
   }
 }
 
+TEST_F(DriverTest, DiagnosticsAlsoGoToStandardError) {
+  const std::string block =
+      "'A ''' a\r\n nop '|\r\n nop ' \r\n nop 'a\r\n nop 'b\r\n'''\r\n";
+  struct Case {
+    std::string settings, source_name, source;
+    std::string err;
+  } cases[] = {
+      {"", "DEMO.SPIN2", block,
+       "DEMO.SPIN2:4: warning: 0 after space for A\n"
+       "DEMO.SPIN2:5: error: No label for b\n"},
+      {"show.warnings = 0", "DEMO.SPIN2", block,
+       "DEMO.SPIN2:5: error: No label for b\n"},
+      // The name as the console shows it, directory and all.
+      {"", "SRC/DEMO.SPIN2", "\r\n'A ''' a\r\n'B ''' a\r\n",
+       "SRC/DEMO.SPIN2:3: error: Duplicated a\n"},
+      // What was found before a run stops comes before the report.
+      {"", "DEMO.SPIN2", block + std::string(40000, 'x'),
+       "DEMO.SPIN2:4: warning: 0 after space for A\n"
+       "DEMO.SPIN2:5: error: No label for b\n"
+       "\nIllegal function call in line 7 of DEMO.SPIN2\n"},
+  };
+  for (const Case& c : cases) {
+    fs_.files = {{"VELMO.INI", c.settings}, {c.source_name, c.source}};
+    console_ = MemoryConsole();
+    const std::string argument =
+        c.source_name.substr(0, c.source_name.find('.'));
+    EXPECT_EQ(Run({argument}).err, c.err) << c.settings << c.source_name;
+  }
+}
+
 TEST_F(DriverTest, StoppedRunLeavesTheOldOutput) {
   fs_.files["DEMO.SPIN2"] = "";
   fs_.files["DEMO.VLM"] = "old";

@@ -13,12 +13,16 @@ std::string Count(std::int64_t n) {
   return std::string(CountText(n, buffer));
 }
 
+// The diagnostic line in the output, and its twin on standard error.
 void WriteDiagnostic(RunState& state, std::string_view kind,
-                     std::string_view message, std::string_view item) {
+                     std::string_view console_kind, std::string_view message,
+                     std::string_view item) {
   CountBuffer line_number;
   state.output.WriteLine({state.settings.comment_string, kind,
                           CountText(state.place.line, line_number), " : ",
                           message, item});
+  state.messages.Write(state.place.file, state.place.line, console_kind,
+                       message, item);
 }
 
 // comment.string followed by the pieces.
@@ -44,7 +48,7 @@ void ReportError(RunState& state, std::string_view message,
                  std::string_view item) {
   state.block.diagnostic_flag = true;
   ++state.totals.errors;
-  WriteDiagnostic(state, " *Error* in line ", message, item);
+  WriteDiagnostic(state, " *Error* in line ", "error", message, item);
 }
 
 void ReportWarning(RunState& state, std::string_view message,
@@ -52,7 +56,7 @@ void ReportWarning(RunState& state, std::string_view message,
   state.block.diagnostic_flag = true;
   ++state.totals.warnings;
   if (state.settings.show_warnings) {
-    WriteDiagnostic(state, " Warning in line ", message, item);
+    WriteDiagnostic(state, " Warning in line ", "warning", message, item);
   }
 }
 
@@ -71,6 +75,7 @@ std::string CompressionLine(const RunState& state) {
 
 void WriteRunSummary(RunState& state, Console& console) {
   const RunTotals& totals = state.totals;
+  state.messages.Flush();
   if (state.settings.show_statistics) {
     state.output.WriteLine(SummaryLine(
         state, {" ", Count(totals.skip_patterns), " skip patterns with ",

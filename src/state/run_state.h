@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/place.h"
+#include "io/message_stream.h"
 #include "io/output_sink.h"
 #include "state/block_state.h"
 #include "state/settings.h"
@@ -28,6 +29,8 @@ struct RunState {
   BlockState block;
   OutputSink output;
   std::string output_name;
+  // Each diagnostic again, for standard error.
+  MessageStream messages;
   // The file being worked on and, while the source or the settings file is
   // read, the number of the line being read: the one count of lines that
   // diagnostics and failure reports name.
