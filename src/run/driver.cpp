@@ -6,6 +6,7 @@
 #include "blocks/router.h"
 #include "io/line_reader.h"
 #include "run/source_name.h"
+#include "run/usage.h"
 #include "state/diagnostics.h"
 #include "state/run_state.h"
 
@@ -49,6 +50,10 @@ std::unique_ptr<InputFile> OpenSource(FileSystem& fs, const std::string& name) {
 
 int Run(RunState& state, const std::vector<std::string>& arguments,
         FileSystem& fs, Console& console, std::size_t read_buffer_size) {
+  if (const std::optional<std::string> text = InformationAskedFor(arguments)) {
+    console.Write(*text);
+    return kRunCompleted;
+  }
   state.settings = LoadSettings(fs, state.place);
   const FileNames names =
       DeriveFileNames(SourceName(arguments, console), state.settings);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "base/failure.h"
 #include "support/memory_platform.h"
 
@@ -41,6 +43,40 @@ TEST_F(DriverTest, EmptySource) {
             "' 0 skip patterns with 0 zero bits using 0 instruction longs\r\n"
             "' Code compression = 0/0 = 0\r\n' Warnings = 0\r\n"
             "' Errors = 0\r\n");
+}
+
+TEST_F(DriverTest, HelpAndVersion) {
+  fs_.files.clear();  // no settings file is needed for these
+  const std::regex usage(
+      "velmo writes the skip-pattern constants [^]*"
+      "usage: velmo \\[SOURCE\\][^]*VELMO.INI[^]*"
+      "Exit status[^]*man velmo[^]*\n");
+  const std::regex version("velmo [0-9]+\\.[0-9]+\\.[0-9]+\n");
+  for (const auto& [argument, text] :
+       {std::pair{"--help", &usage}, std::pair{"-h", &usage},
+        std::pair{"--version", &version}}) {
+    console_ = MemoryConsole();
+    const Result r = Run({argument, "demo"});
+    EXPECT_EQ(r.status, 0) << argument;
+    EXPECT_TRUE(std::regex_match(r.out, *text)) << argument << ": " << r.out;
+    EXPECT_EQ(r.err, "") << argument;
+  }
+  EXPECT_TRUE(fs_.files.empty());
+}
+
+TEST_F(DriverTest, OnlyTheWholeFirstArgumentAsksForHelp) {
+  // Anything else names a source, "--x" and "--help" second included.
+  fs_.files["--X.SPIN2"] = "";
+  EXPECT_EQ(Run({"--x"}).status, 0);
+  EXPECT_TRUE(fs_.files.count("--X.VLM"));
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{
+           {"demo", "--help"}, {"--helpx"}, {"-H"}, {"--VERSION"}}) {
+    console_ = MemoryConsole();
+    const Result r = Run(arguments);
+    EXPECT_EQ(r.status, 2) << arguments[0];
+    EXPECT_EQ(r.err, "Input file not found\n") << arguments[0];
+  }
 }
 
 TEST_F(DriverTest, PromptDialogue) {
