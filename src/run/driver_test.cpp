@@ -91,6 +91,23 @@ TEST_F(DriverTest, PromptDialogue) {
   EXPECT_TRUE(fs_.files.count("demo.VLM"));
 }
 
+TEST_F(DriverTest, OutputBesideTheSource) {
+  // From the command line and from the prompt alike; a dot in a directory
+  // is no type.
+  fs_.files["my.proj/foo.spin2"] = "";
+  fs_.files["MY.PROJ/FOO.SPIN2"] = "";
+  fs_.files["MY.VLM"] = "unrelated";
+  EXPECT_EQ(Run({"my.proj/foo.spin2"}).status, 0);
+  EXPECT_TRUE(fs_.files.count("MY.PROJ/FOO.VLM"));
+  console_ = MemoryConsole();
+  EXPECT_EQ(Run({}, {"my.proj/foo.spin2"}).status, 0);
+  EXPECT_TRUE(console_.out.ends_with("Output file = my.proj/foo.VLM\n" +
+                                     std::string(kCounts)))
+      << console_.out;
+  EXPECT_TRUE(fs_.files.count("my.proj/foo.VLM"));
+  EXPECT_EQ(fs_.files["MY.VLM"], "unrelated");
+}
+
 TEST_F(DriverTest, PromptAtEndOfInput) {
   const Result r = Run({}, {""});
   EXPECT_EQ(r.status, 2);

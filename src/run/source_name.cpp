@@ -1,6 +1,7 @@
 #include "run/source_name.h"
 
 #include "base/text.h"
+#include "io/file_names.h"
 
 namespace velmo {
 namespace {
@@ -13,6 +14,13 @@ std::string_view SkipBlanks(std::string_view t) {
     t.remove_prefix(1);
   }
   return t;
+}
+
+// Where the file name starts: past the last separator of the path.
+std::size_t FileNameStart(std::string_view name) {
+  std::size_t at = name.size();
+  while (at > 0 && !IsPathSeparator(name[at - 1])) --at;
+  return at;
 }
 
 }  // namespace
@@ -47,10 +55,11 @@ std::optional<std::string> PromptItem(std::string_view answer) {
 
 FileNames DeriveFileNames(const std::string& source_name,
                           const Settings& settings) {
-  const std::int64_t point = Find(source_name, ".");
-  if (point > 0) {
-    return {source_name,
-            Concat(Prefix(source_name, point - 1), settings.output_type)};
+  // A dot in a directory ("./", "my.proj/") is no type.
+  const std::size_t point = source_name.find('.', FileNameStart(source_name));
+  if (point != std::string::npos) {
+    return {source_name, Concat(std::string_view(source_name).substr(0, point),
+                                settings.output_type)};
   }
   return {Concat(source_name, settings.input_type),
           Concat(source_name, settings.output_type)};

@@ -28,9 +28,10 @@ struct FileNames {
   std::string output;
 };
 
-// A name with a "." is the input name as it stands; the output name takes
-// the part before its first "." and output.type. A name without a "." gets
-// input.type and output.type.
+// A name whose file name (the part after the last path separator) holds a
+// "." is the input name as it stands; the output name takes the name up to
+// that part's first "." and output.type, so that it lies beside the source.
+// A name whose file name holds no "." gets input.type and output.type.
 FileNames DeriveFileNames(const std::string& source_name,
                           const Settings& settings);
 

@@ -57,8 +57,22 @@ TEST(SourceNameTest, DeriveFileNames) {
       {"DEMO", "DEMO.SPIN2", "DEMO.VLM"},
       {"DEMO.TXT", "DEMO.TXT", "DEMO.VLM"},
       {"demo", "demo.SPIN2", "demo.VLM"},
-      {"..\\SRC\\DEMO.SPIN2", "..\\SRC\\DEMO.SPIN2", ".VLM"},
       {"a.b.c", "a.b.c", "a.VLM"},
+      {".X", ".X", ".VLM"},
+      // Only the file name's dots count: the output lies beside the source.
+      {"./DEMO.SPIN2", "./DEMO.SPIN2", "./DEMO.VLM"},
+      {"./DEMO", "./DEMO.SPIN2", "./DEMO.VLM"},
+      {"../X/Y.SPIN2", "../X/Y.SPIN2", "../X/Y.VLM"},
+      {"MY.PROJ/FOO.SPIN2", "MY.PROJ/FOO.SPIN2", "MY.PROJ/FOO.VLM"},
+      {"MY.PROJ/FOO", "MY.PROJ/FOO.SPIN2", "MY.PROJ/FOO.VLM"},
+      {"/A.B/C.D/E.F.G", "/A.B/C.D/E.F.G", "/A.B/C.D/E.VLM"},
+      {"SRC/.HIDDEN", "SRC/.HIDDEN", "SRC/.VLM"},
+#ifdef _WIN32
+      {"..\\SRC\\DEMO.SPIN2", "..\\SRC\\DEMO.SPIN2", "..\\SRC\\DEMO.VLM"},
+#else
+      // A backslash is part of a POSIX file name.
+      {"..\\SRC\\DEMO.SPIN2", "..\\SRC\\DEMO.SPIN2", ".VLM"},
+#endif
   };
   const Settings settings;
   for (const Case& c : cases) {
