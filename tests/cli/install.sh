@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs into a temporary prefix and runs the installed velmo on the
-# installed example; builds the .tar.gz and .deb packages and looks inside.
+# installed example; builds the .tar.gz and .deb packages, looks inside, and
+# has lintian check the .deb.
 # Arguments: velmo, cmake, cpack, the build directory.
 source "$(dirname "$0")/lib.bash" "$1"
 cmake=$2
@@ -11,9 +12,24 @@ build=$4
 prefix=$scratch/prefix
 "$cmake" --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1
 check "cmake --install" 0 "$?"
-for file in bin/velmo share/man/man1/velmo.1 share/doc/velmo/guide.md \
-            share/doc/velmo/examples/VELMO.INI share/doc/velmo/examples/DEMO.SPIN2; do
+doc=share/doc/velmo
+for file in bin/velmo share/man/man1/velmo.1.gz $doc/README.md $doc/copyright \
+            $doc/changelog.gz $doc/docs/guide.md $doc/examples/VELMO.INI \
+            $doc/examples/DEMO.SPIN2 $doc/examples/Makefile; do
   check "installed $file" yes "$([ -f "$prefix/$file" ] && echo yes)"
+done
+check "the manual page reads" 1 \
+  "$(gzip -dc "$prefix/share/man/man1/velmo.1.gz" | grep -c '^\.SH EXIT STATUS')"
+
+# The copyright file carries the license text of LICENSE.
+sed -n '/^Permission/,$p' "$top/LICENSE" | sed -e 's/^$/./' -e 's/^/ /' >"$scratch/license"
+sed -n '/^ Permission/,$p' "$prefix/$doc/copyright" >"$scratch/copyright"
+check "copyright holds LICENSE" "" "$(diff "$scratch/license" "$scratch/copyright")"
+
+# The installed README's links lead to installed files.
+for link in $(grep -o '](\([^)#]*\)' "$prefix/$doc/README.md" | sed 's/^](//' | sort -u); do
+  case $link in http*://*) continue ;; esac
+  check "README link $link is installed" yes "$([ -e "$prefix/$doc/$link" ] && echo yes)"
 done
 
 cp "$prefix/share/doc/velmo/examples/"* "$work/"
@@ -33,5 +49,14 @@ if command -v dpkg-deb >/dev/null; then
     "$(tar -tzf "$scratch/packages/"*.tar.gz | grep -q '/bin/velmo$' && echo yes)"
   check "deb package" yes \
     "$(dpkg-deb -c "$scratch/packages/"*.deb | grep -q './usr/bin/velmo$' && echo yes)"
+  check "deb depends on versioned libraries" 1 \
+    "$(dpkg-deb -f "$scratch/packages/"*.deb Depends | grep -c 'libc6 (>= ')"
+  if command -v lintian >/dev/null; then
+    lintian --fail-on error,warning "$scratch/packages/"*.deb \
+      >"$scratch/lintian.log" 2>/dev/null
+    check "lintian finds no error or warning" "0 " "$? $(grep '^[EW]:' "$scratch/lintian.log")"
+  else
+    echo "lintian not found: the package is not linted"
+  fi
 fi
 finish
