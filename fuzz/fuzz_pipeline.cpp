@@ -1,7 +1,9 @@
 // libFuzzer target: one whole run in memory. The input is a settings file
 // and a source, split at the first kSeparator (no separator: all source,
 // empty settings). Each run is checked for what must always hold:
-// - it is deterministic;
+// - it is deterministic, and notes (standard error's advice) change nothing
+//   else: with show.notes off the status, output and standard output are
+//   the same;
 // - it ends with its summary (status 0, or 1 when the output holds error
 //   lines) or with a known failure (status 2);
 // - a run that stops leaves the output name as it was (here: absent);
@@ -63,9 +65,24 @@ bool FinalSettings(const std::string& ini, Settings& settings) {
   }
 }
 
-// Counts the leading "NAME:LINE: error: " and "NAME:LINE: warning: " lines.
+// Counts the leading "NAME:LINE: error: " and "NAME:LINE: warning: " lines
+// of the source and passes over the "VELMO.INI:LINE: note: " lines before
+// them.
 void SplitStandardError(Outcome& outcome, const std::string& input_name) {
   std::string_view rest = outcome.err;
+  const std::string settings_start = std::string(kSettingsFileName) + ":";
+  while (rest.starts_with(settings_start)) {
+    const std::size_t end = rest.find('\n');
+    if (end == std::string_view::npos) Fail("an unended note", outcome);
+    const std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end + 1);
+    const std::size_t digits =
+        line.find_first_not_of("0123456789", settings_start.size());
+    if (digits == settings_start.size() || digits == std::string_view::npos ||
+        line.substr(digits).find(": note: ") != 0) {
+      Fail("a settings note out of form", outcome);
+    }
+  }
   const std::string start = input_name + ":";
   while (rest.starts_with(start)) {
     const std::size_t end = rest.find('\n');
@@ -224,6 +241,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (first.status != second.status || first.out != second.out ||
       first.err != second.err || first.output != second.output) {
     Fail("two runs of one input differ", first);
+  }
+  // Notes are advice on standard error: they change nothing else.
+  const Outcome quiet =
+      Run("show.notes = 0\r\n" + ini, source, names.input, names.output);
+  if (quiet.status != first.status || quiet.out != first.out ||
+      quiet.output != first.output || quiet.has_output != first.has_output) {
+    Fail("turning notes off changed the run", first);
   }
   CheckEnding(first);
   CheckLineEnds(first);

@@ -130,6 +130,9 @@ class NumberScanner {
     return at_ < t_.size() ? static_cast<unsigned char>(t_[at_]) : -1;
   }
   void Next() { ++at_; }
+  std::size_t At() const { return at_; }
+  // A digit was read.
+  bool has_digit = false;
 
  private:
   static bool IsIgnored(char c) {
@@ -196,6 +199,7 @@ double DecimalValue(NumberScanner& in) {
       digits.push_back(static_cast<char>(c));
       if (point) --exponent;
       any = true;
+      in.has_digit = true;
     }
     in.Next();
   }
@@ -238,6 +242,7 @@ double RadixValue(NumberScanner& in) {
     if (c >= '0' && c <= '9') digit = c - '0';
     if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
     if (digit < 0 || digit >= radix) break;
+    in.has_digit = true;
     value = value * radix + digit;
     if (value > std::numeric_limits<double>::max()) {
       throw RunFailure(kOverflow);
@@ -250,14 +255,26 @@ double RadixValue(NumberScanner& in) {
 
 }  // namespace
 
-double NumberValue(std::string_view t) {
+double NumberValue(std::string_view t) { return ScanNumber(t).value; }
+
+NumberScan ScanNumber(std::string_view t) {
   NumberScanner in(t);
   in.SkipLeadingBlanks();
+  NumberScan scan;
   if (in.Peek() == '&') {
     in.Next();
-    return RadixValue(in);
+    scan.value = RadixValue(in);
+  } else {
+    scan.value = DecimalValue(in);
   }
-  return DecimalValue(in);
+  scan.has_digit = in.has_digit;
+  const int type = in.Peek();
+  if (scan.has_digit &&
+      (type == '%' || type == '&' || type == '!' || type == '#')) {
+    in.Next();
+  }
+  scan.end = in.At();
+  return scan;
 }
 
 int RoundToInteger(double r) {

@@ -29,6 +29,16 @@ std::string RealText(float r);
 // a type character that does not fit and "Overflow" beyond double range.
 double NumberValue(std::string_view t);
 
+// NumberValue, and how much of t the number takes.
+struct NumberScan {
+  double value = 0;
+  bool has_digit = false;  // false: t holds no number and reads as 0
+  // Past the number, the blanks it holds or ends with, and a type character
+  // ("%", "&", "!" or "#") that follows a digit.
+  std::size_t end = 0;
+};
+NumberScan ScanNumber(std::string_view t);
+
 // Nearest integer, ties to even; throws "Overflow" outside -32768..32767.
 int RoundToInteger(double r);
 

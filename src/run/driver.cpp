@@ -54,7 +54,15 @@ int Run(RunState& state, const std::vector<std::string>& arguments,
     console.Write(*text);
     return kRunCompleted;
   }
-  state.settings = LoadSettings(fs, state.place);
+  state.messages = MessageStream(&console);
+  std::vector<SettingsNote> notes;
+  state.settings = LoadSettings(fs, state.place, &notes);
+  if (state.settings.show_notes) {
+    for (const SettingsNote& note : notes) {
+      state.messages.Write(kSettingsFileName, note.line, "note", note.text, "");
+    }
+    state.messages.Flush();  // before the prompt
+  }
   const FileNames names =
       DeriveFileNames(SourceName(arguments, console), state.settings);
   std::unique_ptr<InputFile> source = OpenSource(fs, names.input);
@@ -73,7 +81,6 @@ int Run(RunState& state, const std::vector<std::string>& arguments,
   console.Write("Output file = " + names.output + "\n");
 
   state.place = Place{names.input};
-  state.messages = MessageStream(&console);
   LineReader reader(std::move(source), read_buffer_size);
   ReadSource(state, reader);
 

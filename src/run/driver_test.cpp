@@ -200,6 +200,68 @@ TEST_F(DriverTest, DiagnosticsAlsoGoToStandardError) {
   }
 }
 
+TEST_F(DriverTest, SettingsNotes) {
+  struct Case {
+    std::string settings;
+    std::string err;
+  } cases[] = {
+      {"show.bit = 1",
+       "VELMO.INI:1: note: unknown key show.bit (show.bits?)\n"},
+      {"Show_Warnings = 0",
+       "VELMO.INI:1: note: unknown key Show_Warnings (show.warnings?)\n"},
+      {"tab.szie = 4", "VELMO.INI:1: note: unknown key tab.szie (tab.size?)\n"},
+      {"colour = blue", "VELMO.INI:1: note: unknown key colour\n"},
+      {"show.bits = on",
+       "VELMO.INI:1: note: show.bits = on reads as 0: the switch is off; "
+       "write 1 to turn it on\n"},
+      {"\r\nSHOW.STATISTICS = yes",
+       "VELMO.INI:2: note: show.statistics = yes reads as 0: the switch is "
+       "off; write 1 to turn it on\n"},
+      {"show.bits = 1 please",
+       "VELMO.INI:1: note: show.bits = 1 please reads as 1: the switch is on; "
+       "write 0 to turn it off\n"},
+      {"tab.size = 17 columns",
+       "VELMO.INI:1: note: tab.size = 17 columns reads as 17; write the "
+       "number alone\n"},
+      {"bits.column = far",
+       "VELMO.INI:1: note: bits.column = far reads as 0; "
+       "write the number alone\n"},
+      {"tab.size = 4\r\nx\r\ntab.size = 2",
+       "VELMO.INI:3: note: tab.size is set again: this line wins over line "
+       "1\n"},
+      // Written as numbers are, with a type character or blanks: no note.
+      {"tab.size = 8%\r\nname.column = &H1\r\nbits.column = 72.5 \r\n"
+       "show.bits = 1 0\r\nequal.column = 1E1",
+       ""},
+      // show.notes as the whole file leaves it.
+      {"show.bit = 1\r\nshow.notes = 0", ""},
+      {"show.notes = 0\r\nshow.bit = 1\r\nshow.notes = 1",
+       "VELMO.INI:2: note: unknown key show.bit (show.bits?)\n"
+       "VELMO.INI:3: note: show.notes is set again: this line wins over line "
+       "1\n"},
+      // Comments, blank lines and text values are passed over.
+      {"\r\n   \r\nA comment without an equals sign\r\n"
+       "= a value without a key\r\n' comment.string = ;\r\n"
+       "The tab size = the width\r\nname.suffix = on\r\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    fs_.files = {{"VELMO.INI", c.settings}, {"DEMO.SPIN2", ""}};
+    console_ = MemoryConsole();
+    const Result r = Run({"demo"});
+    EXPECT_EQ(r.err, c.err) << c.settings;
+    EXPECT_EQ(r.status, 0) << c.settings;
+  }
+}
+
+TEST_F(DriverTest, SettingsNotesComeBeforeThePrompt) {
+  fs_.files = {{"VELMO.INI", "show.bit = 1"}};
+  Run({}, {});
+  EXPECT_EQ(console_.both,
+            "VELMO.INI:1: note: unknown key show.bit (show.bits?)\n"
+            "Source input file? \nInput past end of file in standard input\n");
+}
+
 TEST_F(DriverTest, StoppedRunLeavesTheOldOutput) {
   fs_.files["DEMO.SPIN2"] = "";
   fs_.files["DEMO.VLM"] = "old";

@@ -54,6 +54,7 @@ const Key kKeys[] = {
     SwitchKey("show.bits", &Settings::show_bits),
     SwitchKey("show.statistics", &Settings::show_statistics),
     SwitchKey("show.warnings", &Settings::show_warnings),
+    SwitchKey("show.notes", &Settings::show_notes),
 };
 
 // A value beyond single precision must not turn into another value.
@@ -64,42 +65,181 @@ float SingleValue(double value) {
   return static_cast<float>(value);
 }
 
-}  // namespace
+// A line split at its first "=": the key as written and the value.
+struct SettingsLine {
+  bool has_equals = false;
+  std::string_view key;
+  std::string_view value;
+};
 
-void ApplySettingsLine(std::string_view line, Settings& settings) {
+SettingsLine SplitSettingsLine(std::string_view line) {
   const std::int64_t p = Find(line, "=");
-  if (p == 0) return;
-  const std::string key = LowerAscii(TrimLeft(TrimRight(Prefix(line, p - 1))));
-  const std::string_view value =
-      TrimLeft(TrimRight(line.substr(static_cast<std::size_t>(p))));
+  if (p == 0) return {};
+  return {true, TrimLeft(TrimRight(Prefix(line, p - 1))),
+          TrimLeft(TrimRight(line.substr(static_cast<std::size_t>(p))))};
+}
+
+const Key* FindKey(std::string_view written) {
+  const std::string key = LowerAscii(written);
   for (const Key& k : kKeys) {
-    if (key != k.name) continue;
-    switch (k.kind) {
-      case Kind::kText:
-        settings.*k.text = std::string(value);
-        break;
-      case Kind::kInteger:
-        settings.*k.integer = RoundToInteger(NumberValue(value));
-        break;
-      case Kind::kSwitch:
-        // Read as a number like the integers, with the same range.
-        settings.*k.on = RoundToInteger(NumberValue(value)) != 0;
-        break;
-      case Kind::kReal:
-        settings.bits_column = SingleValue(NumberValue(value));
-        break;
-    }
-    return;
+    if (key == k.name) return &k;
+  }
+  return nullptr;
+}
+
+void ApplyValue(const Key& k, std::string_view value, Settings& settings) {
+  switch (k.kind) {
+    case Kind::kText:
+      settings.*k.text = std::string(value);
+      break;
+    case Kind::kInteger:
+      settings.*k.integer = RoundToInteger(NumberValue(value));
+      break;
+    case Kind::kSwitch:
+      // Read as a number like the integers, with the same range.
+      settings.*k.on = RoundToInteger(NumberValue(value)) != 0;
+      break;
+    case Kind::kReal:
+      settings.bits_column = SingleValue(NumberValue(value));
+      break;
   }
 }
 
-Settings LoadSettings(FileSystem& fs, Place& place) {
+bool IsKeyByte(char c) {
+  const char lower = LowerAscii(c);
+  return (lower >= 'a' && lower <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '_' || c == '-';
+}
+
+// A key as one writes a setting: one word of letters, digits, ".", "_" and
+// "-" that begins with a letter. Anything else left of "=" (blanks inside,
+// a comment marker, an empty key) is taken for a comment.
+bool LooksLikeKey(std::string_view key) {
+  if (key.empty()) return false;
+  const char first = LowerAscii(key.front());
+  if (first < 'a' || first > 'z') return false;
+  for (char c : key) {
+    if (!IsKeyByte(c)) return false;
+  }
+  return true;
+}
+
+// One byte inserted, dropped or changed, or two neighbours swapped.
+bool OneEditApart(std::string_view a, std::string_view b) {
+  if (a.size() > b.size()) std::swap(a, b);
+  if (b.size() - a.size() > 1) return false;
+  std::size_t i = 0;
+  while (i < a.size() && a[i] == b[i]) ++i;
+  if (i == b.size()) return false;  // equal
+  if (a.size() < b.size()) return a.substr(i) == b.substr(i + 1);
+  if (a.substr(i + 1) == b.substr(i + 1)) return true;
+  return i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] &&
+         a.substr(i + 2) == b.substr(i + 2);
+}
+
+std::string WithoutSeparators(std::string_view key) {
+  std::string bare;
+  for (char c : key) {
+    if (c != '.' && c != '_' && c != '-') bare.push_back(c);
+  }
+  return bare;
+}
+
+// The known key that an unknown one was probably meant to be.
+const Key* CloseKey(std::string_view written) {
+  const std::string key = LowerAscii(written);
+  for (const Key& k : kKeys) {
+    if (WithoutSeparators(key) == WithoutSeparators(k.name)) return &k;
+  }
+  for (const Key& k : kKeys) {
+    if (OneEditApart(key, k.name)) return &k;
+  }
+  return nullptr;
+}
+
+// A number value with no digit, or with more than blanks after it.
+std::string ValueNote(const Key& k, std::string_view value) {
+  if (k.kind == Kind::kText) return {};
+  const NumberScan scan = ScanNumber(value);
+  if (scan.has_digit && TrimLeft(TrimRight(value.substr(scan.end))).empty()) {
+    return {};
+  }
+  std::string note(k.name);
+  note.append(" = ").append(value).append(" reads as ");
+  if (k.kind == Kind::kReal) {
+    note.append(TrimLeft(RealText(SingleValue(scan.value))));
+    return note.append("; write the number alone");
+  }
+  const int number = RoundToInteger(scan.value);
+  CountBuffer buffer;
+  note.append(CountText(number, buffer));
+  if (k.kind == Kind::kInteger) return note.append("; write the number alone");
+  return note.append(number == 0
+                         ? ": the switch is off; write 1 to turn it on"
+                         : ": the switch is on; write 0 to turn it off");
+}
+
+// Notes on the lines of one settings file, as they are read.
+class SettingsNotes {
+ public:
+  explicit SettingsNotes(std::vector<SettingsNote>* notes) : notes_(notes) {}
+
+  void Check(std::int64_t line_number, const SettingsLine& line) {
+    if (notes_ == nullptr || !line.has_equals || !LooksLikeKey(line.key)) {
+      return;
+    }
+    const Key* key = FindKey(line.key);
+    if (key == nullptr) {
+      std::string note = "unknown key ";
+      note.append(line.key);
+      if (const Key* close = CloseKey(line.key)) {
+        note.append(" (").append(close->name).append("?)");
+      }
+      Add(line_number, std::move(note));
+      return;
+    }
+    std::int64_t& earlier = last_line_[static_cast<std::size_t>(key - kKeys)];
+    if (earlier != 0) {
+      CountBuffer buffer;
+      Add(line_number, std::string(key->name) +
+                           " is set again: this line wins over line " +
+                           std::string(CountText(earlier, buffer)));
+    }
+    earlier = line_number;
+    std::string value_note = ValueNote(*key, line.value);
+    if (!value_note.empty()) Add(line_number, std::move(value_note));
+  }
+
+ private:
+  void Add(std::int64_t line_number, std::string text) {
+    notes_->push_back({line_number, std::move(text)});
+  }
+  std::vector<SettingsNote>* notes_;
+  // The line that last set each key, 0 for none.
+  std::int64_t last_line_[std::size(kKeys)] = {};
+};
+
+}  // namespace
+
+void ApplySettingsLine(std::string_view line, Settings& settings) {
+  const SettingsLine parts = SplitSettingsLine(line);
+  if (!parts.has_equals) return;
+  if (const Key* key = FindKey(parts.key)) {
+    ApplyValue(*key, parts.value, settings);
+  }
+}
+
+Settings LoadSettings(FileSystem& fs, Place& place,
+                      std::vector<SettingsNote>* notes) {
   Settings settings;
+  SettingsNotes checker(notes);
   place = Place{kSettingsFileName};
   LineReader reader(fs.OpenForReading(kSettingsFileName));
   while (!reader.AtEndOfFile()) {
     ++place.line;  // the line about to be read, also if reading it fails
-    ApplySettingsLine(reader.ReadTextLine(), settings);
+    const std::string_view line = reader.ReadTextLine();
+    ApplySettingsLine(line, settings);
+    checker.Check(place.line, SplitSettingsLine(line));
   }
   return settings;
 }

@@ -1,11 +1,14 @@
-// The twenty-one settings of a run, their defaults, and the reading of the
+// The twenty-two settings of a run, their defaults, and the reading of the
 // settings file VELMO.INI: lines of "key = value", keys matched without
 // regard to case, the last line of a key winning, anything else passed over.
+// Lines that may not do what they look like get a note.
 #ifndef VELMO_STATE_SETTINGS_H_
 #define VELMO_STATE_SETTINGS_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/place.h"
 #include "io/platform.h"
@@ -39,14 +42,24 @@ struct Settings {
   bool show_bits = false;
   bool show_statistics = true;
   bool show_warnings = true;
+  // Notes on standard error: advice that never changes the output.
+  bool show_notes = true;
+};
+
+// Advice about a line of the settings file.
+struct SettingsNote {
+  std::int64_t line;
+  std::string text;
 };
 
 // Applies one line of the settings file to `settings`.
 void ApplySettingsLine(std::string_view line, Settings& settings);
 
 // The defaults, changed by the lines of VELMO.INI in the current directory.
-// `place` names the line being read, for the failure report.
-Settings LoadSettings(FileSystem& fs, Place& place);
+// `place` names the line being read, for the failure report. The notes on
+// its lines are added to `notes`, whatever show.notes says.
+Settings LoadSettings(FileSystem& fs, Place& place,
+                      std::vector<SettingsNote>* notes = nullptr);
 
 }  // namespace velmo
 

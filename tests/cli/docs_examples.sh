@@ -24,6 +24,7 @@ same() {  # description, expected file, actual file
 cp "$top/examples/VELMO.INI" "$top/examples/DEMO.SPIN2" "$work/"
 run_velmo demo
 check "example run" 0 "$status"
+check "the example gives no message" "" "$err"
 quoted "$top/README.md" '<!-- example output' >"$scratch/quoted"
 tr -d '\r' <"$work/DEMO.VLM" >"$scratch/written"
 same "README example output" "$scratch/quoted" "$scratch/written"

@@ -77,6 +77,7 @@ bool MemoryFileSystem::IsSameFile(const std::string& a, const std::string& b) {
 void MemoryConsole::Write(std::string_view text) {
   if (out_fails) throw RunFailure(kDiskFull, "standard output");
   out.append(text);
+  both.append(text);
 }
 
 bool MemoryConsole::ReadAnswerLine(std::string& answer) {

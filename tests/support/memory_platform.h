@@ -36,6 +36,8 @@ class MemoryConsole : public Console {
  public:
   std::string out;
   std::string err;
+  // Both, in the order written.
+  std::string both;
   std::deque<std::string> answers;
   bool interactive = false;
   int keys_waited = 0;
@@ -44,7 +46,10 @@ class MemoryConsole : public Console {
   bool out_fails = false;
 
   void Write(std::string_view text) override;
-  void WriteError(std::string_view text) override { err.append(text); }
+  void WriteError(std::string_view text) override {
+    err.append(text);
+    both.append(text);
+  }
   bool ReadAnswerLine(std::string& answer) override;
   bool IsInteractive() override { return interactive; }
   void WaitForKey() override { ++keys_waited; }
