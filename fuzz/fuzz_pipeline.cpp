@@ -66,8 +66,8 @@ bool FinalSettings(const std::string& ini, Settings& settings) {
 }
 
 // Counts the leading "NAME:LINE: error: " and "NAME:LINE: warning: " lines
-// of the source and passes over the "VELMO.INI:LINE: note: " lines before
-// them.
+// of the source, among its "NAME:LINE: note: " lines, and passes over the
+// "VELMO.INI:LINE: note: " lines before them.
 void SplitStandardError(Outcome& outcome, const std::string& input_name) {
   std::string_view rest = outcome.err;
   const std::string settings_start = std::string(kSettingsFileName) + ":";
@@ -98,7 +98,7 @@ void SplitStandardError(Outcome& outcome, const std::string& input_name) {
       ++outcome.err_errors;
     } else if (line.starts_with(": warning: ")) {
       ++outcome.err_warnings;
-    } else {
+    } else if (!line.starts_with(": note: ")) {
       Fail("a message of unknown kind", outcome);
     }
   }

@@ -1,6 +1,7 @@
 #include "blocks/instruction_line.h"
 
 #include <bitset>
+#include <string>
 
 #include "base/text.h"
 #include "state/diagnostics.h"
@@ -124,6 +125,61 @@ void AnnotationReader::RecordLabelMark(std::size_t n, char ch) {
   column.Put('0', longs_);
 }
 
+bool HasMark(std::string_view annotation) {
+  return annotation.find_first_not_of(' ') != std::string_view::npos;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The first word of a line's code, in lower case, up to a blank or "(".
+std::string FirstWord(std::string_view code) {
+  std::size_t end = 0;
+  while (end < code.size() && !IsBlank(code[end]) && code[end] != '(') ++end;
+  return LowerAscii(code.substr(0, end));
+}
+
+// Directives that emit no long into a cog.
+bool EmitsNoLong(std::string_view code) {
+  if (code.front() == '#') return true;  // conditional compilation
+  const std::string word = FirstWord(code);
+  return word == "org" || word == "orgf" || word == "orgh" || word == "fit" ||
+         word == "res";
+}
+
+void NoteCommentedOutLongs(RunState& state, int longs) {
+  ReportNote(state, state.place.line,
+             longs == 1 ? "commented-out line counts 1 long in the patterns, "
+                          "but a compiler emits none for it: remove the "
+                          "annotation or the comment marker"
+                        : "commented-out line counts " + std::to_string(longs) +
+                              " longs in the patterns, but a compiler emits "
+                              "none for them: remove the annotation or the "
+                              "comment marker");
+}
+
+// An indented line with code and no annotation, inside a block: a compiler
+// emits it, but no bit stands for it. A line that begins in column 1 is a
+// label, a comment or a directive of its own.
+void NoteUnannotatedInstruction(RunState& state, std::string_view line) {
+  if (line.empty() || !IsBlank(line.front())) return;
+  const std::string& marker = state.settings.comment_string;
+  const std::int64_t c = marker.empty() ? 0 : Find(line, marker);
+  std::string_view code = c > 0 ? Prefix(line, c - 1) : line;
+  while (!code.empty() && IsBlank(code.front())) code.remove_prefix(1);
+  while (!code.empty() && IsBlank(code.back())) code.remove_suffix(1);
+  if (code.empty() || EmitsNoLong(code)) return;
+  if (FirstWord(code) == "debug") {
+    ReportNote(state, state.place.line,
+               "debug() without an annotation emits a long only in a debug "
+               "build: the patterns fit the build without debugging");
+    return;
+  }
+  ReportNote(state, state.place.line,
+             "instruction without an annotation: a compiler emits it, but "
+             "the patterns count no long for it, so every later bit moves; "
+             "annotate it");
+}
+
 }  // namespace
 
 int LongCount(std::string_view line, std::int64_t marker) {
@@ -144,25 +200,30 @@ std::string_view CutAnnotation(std::string_view annotation) {
 void ReadInstructionLine(RunState& state, std::string_view line) {
   if (state.block.label_set.empty()) return;
   const std::string& marker = state.settings.comment_string;
+  const std::string_view written = line;
   line = PrepareLine(line);
   std::int64_t c = Find(line, marker);
   // A line that begins with the marker is read once more from its second
   // byte, so that a commented-out instruction still counts.
-  if (c == 1 && Length(line) > 1) {
+  const bool commented_out = c == 1 && Length(line) > 1;
+  if (commented_out) {
     line.remove_prefix(1);
     c = Find(line, marker);
   }
   // No marker, a marker in column 1 (a comment line), or a marker as the
   // last byte (nothing after it): no annotation.
-  if (c <= 1 || c >= Length(line)) return;
+  std::string_view annotation;
+  if (c > 1 && c < Length(line)) {
+    annotation = CutAnnotation(line.substr(static_cast<std::size_t>(c)));
+  }
+  if (!HasMark(annotation)) NoteUnannotatedInstruction(state, written);
+  if (annotation.empty()) return;
 
   const int longs = LongCount(line, c);
-  const std::string_view annotation =
-      CutAnnotation(line.substr(static_cast<std::size_t>(c)));
-  if (annotation.empty()) return;
   if (AnnotationReader(state, longs).Read(annotation)) {
     state.block.long_count += longs;
     state.totals.instruction_longs += longs;
+    if (commented_out) NoteCommentedOutLongs(state, longs);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "blocks/router.h"
 
 #include <cstring>
+#include <string>
 
 #include "base/text.h"
 #include "blocks/instruction_line.h"
@@ -15,6 +16,15 @@ namespace {
 std::string_view MarkerTail(std::string_view line, std::int64_t position,
                             std::string_view marker) {
   return Suffix(line, Length(line) - (position + Length(marker) - 1));
+}
+
+// A closing line with more than its marker: most often a comment that was
+// meant to stay inside the block.
+void NoteClosingText(RunState& state, std::string_view marker) {
+  std::string text = "this line closed the block: it begins with the marker ";
+  text.append(marker).append(" (a comment that begins so, such as ");
+  text.append(marker).append(" text, ends a block)");
+  ReportNote(state, state.place.line, text);
 }
 
 }  // namespace
@@ -71,7 +81,13 @@ void RouteLine(RunState& state, std::string_view line) {
   if (position >= 2 && Length(line) > position + 1) {
     DefineLabel(state, line, tail);
   } else if (position == 1) {
-    if (block.in_block) CloseBlock(state);
+    if (block.in_block) {
+      if (tail.find_first_not_of(" \t") != std::string_view::npos) {
+        NoteClosingText(state, marker.skipf ? settings.skipf_string
+                                            : settings.execf_string);
+      }
+      CloseBlock(state);
+    }
   } else {
     ReadInstructionLine(state, line);
   }
@@ -93,7 +109,7 @@ void DefineLabel(RunState& state, std::string_view line,
     ReportError(state, "Duplicated ", label);
     return;
   }
-  state.block.AddLabel(label.front(), std::string(name));
+  state.block.AddLabel(label.front(), std::string(name), state.place.line);
 }
 
 }  // namespace velmo

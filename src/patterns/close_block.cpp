@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/numbers.h"
 #include "base/text.h"
 #include "patterns/layout.h"
+#include "patterns/spin2_names.h"
+#include "state/diagnostics.h"
 
 namespace velmo {
 namespace {
@@ -42,6 +45,52 @@ void WriteZeroBitsLines(RunState& state, const std::vector<ZeroBits>& lines) {
   }
 }
 
+// Labels that own no column get no constant: a program that uses the name
+// finds no symbol.
+void NoteLabelsWithoutColumns(RunState& state) {
+  const BlockState& block = state.block;
+  std::vector<bool> owns(block.label_set.size() + 1, false);
+  for (const AnnotationColumn& column : block.columns) {
+    owns[block.LabelIndex(column.owner)] = true;
+  }
+  for (std::size_t index = 1; index <= block.label_set.size(); ++index) {
+    if (owns[index]) continue;
+    std::string text = "label ";
+    text.push_back(block.label_set[index - 1]);
+    text.append(" (").append(block.pattern_names[index]);
+    text.append(") owns no column: no constant is written for it");
+    ReportNote(state, block.label_lines[index], text);
+  }
+}
+
+// A constant that a Spin2 compiler would refuse: not a name, or the name of
+// one written before (Spin2 names ignore case).
+void NoteConstantName(RunState& state, std::string_view name,
+                      std::int64_t closing_line) {
+  const std::string_view fault = Spin2NameFault(name);
+  if (!fault.empty()) {
+    std::string text = "constant ";
+    text.append(name).append(" is not a Spin2 name: ").append(fault);
+    ReportNote(state, closing_line, text);
+  }
+  if (const EarlierName* earlier =
+          state.constant_names.Add(name, closing_line)) {
+    CountBuffer line;
+    std::string text = "constant ";
+    text.append(name).append(" is the same Spin2 name as ");
+    text.append(earlier->name).append(", written at line ");
+    text.append(CountText(earlier->line, line));
+    text.append(" (Spin2 names ignore case)");
+    ReportNote(state, closing_line, text);
+  }
+}
+
+std::string ConstantName(std::string_view prefix, std::string_view name,
+                         std::string_view suffix) {
+  std::string full(prefix);
+  return full.append(name).append(suffix);
+}
+
 }  // namespace
 
 std::string ValueText(const PatternColumn& column, const Settings& settings,
@@ -63,6 +112,8 @@ std::string ValueText(const PatternColumn& column, const Settings& settings,
 void CloseBlock(RunState& state) {
   BlockState& block = state.block;
   const Settings& settings = state.settings;
+  const std::int64_t closing_line = state.place.line;
+  if (settings.show_notes) NoteLabelsWithoutColumns(state);
   // What goes wrong here concerns the output file.
   const ScopedPlace writing(state.place, Place{state.output_name});
 
@@ -86,10 +137,23 @@ void CloseBlock(RunState& state) {
     }
     WriteConstantLine(state.output, settings, name,
                       ValueText(column, settings, smallest_one));
+    if (settings.show_notes) {
+      NoteConstantName(
+          state, ConstantName(settings.name_prefix, name, settings.name_suffix),
+          closing_line);
+    }
     // A second column of the same label finds the name empty.
     name.clear();
   }
-  if (block.zero_bits_flag) WriteZeroBitsLines(state, zero_bits);
+  if (block.zero_bits_flag) {
+    WriteZeroBitsLines(state, zero_bits);
+    if (settings.show_notes) {
+      for (const ZeroBits& line : zero_bits) {
+        if (!line.name.empty())
+          NoteConstantName(state, line.name, closing_line);
+      }
+    }
+  }
   state.output.WriteLine("");
 
   block = BlockState{};

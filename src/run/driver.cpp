@@ -76,6 +76,7 @@ int Run(RunState& state, const std::vector<std::string>& arguments,
   }
   state.place = Place{names.output};
   state.output = OutputSink(fs.CreateForWriting(names.output));
+  state.input_name = names.input;
   state.output_name = names.output;
   console.Write("Input  file = " + names.input + "\n");
   console.Write("Output file = " + names.output + "\n");

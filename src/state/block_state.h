@@ -30,8 +30,10 @@ inline constexpr int kMaxLabels = 62;  // the distinct ASCII letters and digits
 struct BlockState {
   // Label characters in the order of definition; no byte twice.
   std::string label_set;
-  // pattern_names[i] is the name of the label with 1-based index i.
+  // pattern_names[i] is the name of the label with 1-based index i, and
+  // label_lines[i] the source line that defined it.
   std::array<std::string, kMaxLabels + 1> pattern_names;
+  std::array<std::int64_t, kMaxLabels + 1> label_lines{};
   BlockMode mode = BlockMode::kExecf;
   bool zero_bits_flag = false;
   // columns[n - 1] is annotation column n.
@@ -48,13 +50,14 @@ struct BlockState {
   }
   // The column map: each column's owner character, in column order.
   std::string ColumnMap() const;
-  void AddLabel(char c, std::string pattern_name);
+  void AddLabel(char c, std::string pattern_name, std::int64_t line = 0);
 
  private:
   std::array<std::uint8_t, 256> label_index_{};
 };
 
-inline void BlockState::AddLabel(char c, std::string pattern_name) {
+inline void BlockState::AddLabel(char c, std::string pattern_name,
+                                 std::int64_t line) {
   // Invariant: only letters and digits, each once, so at most 62 labels.
   assert(LabelIndex(c) == 0 && label_set.size() < kMaxLabels);
   label_set.push_back(c);
@@ -62,6 +65,7 @@ inline void BlockState::AddLabel(char c, std::string pattern_name) {
   label_index_[static_cast<unsigned char>(c)] =
       static_cast<std::uint8_t>(index);
   pattern_names[index] = std::move(pattern_name);
+  label_lines[index] = line;
 }
 
 inline std::string BlockState::ColumnMap() const {

@@ -51,6 +51,12 @@ void ReportError(RunState& state, std::string_view message,
   WriteDiagnostic(state, " *Error* in line ", "error", message, item);
 }
 
+void ReportNote(RunState& state, std::int64_t line, std::string_view text) {
+  if (state.settings.show_notes) {
+    state.messages.Write(state.input_name, line, "note", text, "");
+  }
+}
+
 void ReportWarning(RunState& state, std::string_view message,
                    std::string_view item) {
   state.block.diagnostic_flag = true;

@@ -20,6 +20,10 @@ void ReportError(RunState& state, std::string_view message,
 void ReportWarning(RunState& state, std::string_view message,
                    std::string_view item);
 
+// Advice for Spin2 sources on standard error, about source line `line`,
+// with show.notes on: never written into the output, never counted.
+void ReportNote(RunState& state, std::int64_t line, std::string_view text);
+
 // The compression line, cut to three places after its first ".".
 std::string CompressionLine(const RunState& state);
 

@@ -11,6 +11,7 @@
 #include "io/message_stream.h"
 #include "io/output_sink.h"
 #include "state/block_state.h"
+#include "state/constant_names.h"
 #include "state/settings.h"
 
 namespace velmo {
@@ -28,9 +29,11 @@ struct RunState {
   RunTotals totals;
   BlockState block;
   OutputSink output;
+  std::string input_name;
   std::string output_name;
-  // Each diagnostic again, for standard error.
+  // Each diagnostic again, and the notes, for standard error.
   MessageStream messages;
+  ConstantNames constant_names;
   // The file being worked on and, while the source or the settings file is
   // read, the number of the line being read: the one count of lines that
   // diagnostics and failure reports name.

@@ -13,7 +13,7 @@ only_files() {  # expected names, sorted, one a line
 many_blocks() {  # count, label
   local i
   for ((i = 0; i < $1; i++)); do
-    printf "'P%d ''' %s\r\n nop '%s|\r\n nop '|%s\r\n'''\r\n" "$i" "$2" "$2" "$2"
+    printf "'P%d ''' %s\r\n nop '%s\r\n nop '|\r\n'''\r\n" "$i" "$2" "$2"
   done
 }
 

@@ -20,6 +20,7 @@ struct TestRun {
 
   TestRun() {
     state.output = OutputSink(fs.CreateForWriting("OUT"));
+    state.input_name = "SRC";
     state.output_name = "OUT";
     state.place = Place{"SRC"};
   }

@@ -1,0 +1,117 @@
+#include "patterns/spin2_names.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+#include "base/text.h"
+
+namespace velmo {
+namespace {
+
+// Words that Spin2 keeps for itself, in lower case and in byte order: the
+// common instruction names of the P2 assembly language (PASM2), its
+// registers, conditions and effects, its directives, and the block names,
+// keywords and built-in constants of Spin2. A constant of such a name does
+// not compile. Taken from the Spin2 and PASM2 instruction and keyword
+// names; a word missing here only goes without its note.
+constexpr std::string_view kReservedWords[] = {
+    "abort",     "abs",     "add",       "addct1",    "addct2",  "addct3",
+    "addpix",    "addsx",   "addsxx",    "addx",      "alignl",  "alignw",
+    "allowi",    "altb",    "altd",      "altgb",     "altgn",   "altgw",
+    "alti",      "altr",    "alts",      "altsb",     "altsn",   "altsw",
+    "and",       "andn",    "augd",      "augs",      "bitc",    "bith",
+    "bitl",      "bitnc",   "bitnot",    "bitnz",     "bitrnd",  "bitz",
+    "blnpix",    "bmask",   "brk",       "byte",      "bytefit", "call",
+    "calla",     "callb",   "calld",     "callpa",    "callpb",  "case",
+    "case_fast", "cmp",     "cmpm",      "cmpr",      "cmps",    "cmpsub",
+    "cmpsx",     "cmpx",    "cogatn",    "cogbrk",    "cogid",   "coginit",
+    "cogstop",   "con",     "crcbit",    "crcnib",    "dat",     "debug",
+    "decmod",    "decod",   "dira",      "dirb",      "dirc",    "dirh",
+    "dirl",      "dirnc",   "dirnot",    "dirnz",     "dirrnd",  "dirz",
+    "djf",       "djnf",    "djnz",      "djz",       "drvc",    "drvh",
+    "drvl",      "drvnc",   "drvnot",    "drvnz",     "drvrnd",  "drvz",
+    "else",      "elseif",  "elseifnot", "encod",     "execf",   "false",
+    "fblock",    "fge",     "fges",      "field",     "file",    "fit",
+    "fle",       "fles",    "fltc",      "flth",      "fltl",    "fltnc",
+    "fltnot",    "fltnz",   "fltrnd",    "fltz",      "fvar",    "fvars",
+    "getbrk",    "getbyte", "getct",     "getnib",    "getptr",  "getqx",
+    "getqy",     "getrnd",  "getscp",    "getword",   "getxacc", "hubset",
+    "if",        "ifnot",   "ijmp1",     "ijmp2",     "ijmp3",   "ijnz",
+    "ijz",       "ina",     "inb",       "incmod",    "jatn",    "jct1",
+    "jct2",      "jct3",    "jfbw",      "jint",      "jmp",     "jmprel",
+    "jnatn",     "jnct1",   "jnct2",     "jnct3",     "jnfbw",   "jnint",
+    "jnpat",     "jnqmt",   "jnse1",     "jnse2",     "jnse3",   "jnse4",
+    "jnxfi",     "jnxmt",   "jnxrl",     "jnxro",     "jpat",    "jqmt",
+    "jse1",      "jse2",    "jse3",      "jse4",      "jxfi",    "jxmt",
+    "jxrl",      "jxro",    "loc",       "locknew",   "lockrel", "lockret",
+    "locktry",   "long",    "lookdown",  "lookdownz", "lookup",  "lookupz",
+    "mergeb",    "mergew",  "mixpix",    "modc",      "modcz",   "modz",
+    "mov",       "movbyts", "mul",       "mulpix",    "muls",    "muxc",
+    "muxnc",     "muxnibs", "muxnits",   "muxnz",     "muxq",    "muxz",
+    "neg",       "negc",    "negnc",     "negnz",     "negx",    "negz",
+    "next",      "nixint1", "nixint2",   "nixint3",   "nop",     "not",
+    "obj",       "or",      "org",       "orgf",      "orgh",    "other",
+    "outa",      "outb",    "outc",      "outh",      "outl",    "outnc",
+    "outnot",    "outnz",   "outrnd",    "outz",      "pa",      "pb",
+    "pollatn",   "pollct1", "pollct2",   "pollct3",   "pollfbw", "pollint",
+    "pollpat",   "pollqmt", "pollse1",   "pollse2",   "pollse3", "pollse4",
+    "pollxfi",   "pollxmt", "pollxrl",   "pollxro",   "pop",     "popa",
+    "popb",      "posx",    "pri",       "ptra",      "ptrb",    "pub",
+    "push",      "pusha",   "pushb",     "qdiv",      "qexp",    "qfrac",
+    "qlog",      "qmul",    "qrotate",   "qsqrt",     "quit",    "qvector",
+    "rcl",       "rcr",     "rcz",       "rdbyte",    "rdfast",  "rdlong",
+    "rdlut",     "rdpin",   "rdword",    "rep",       "repeat",  "res",
+    "resi0",     "resi1",   "resi2",     "resi3",     "ret",     "reta",
+    "retb",      "reti0",   "reti1",     "reti2",     "reti3",   "return",
+    "rev",       "rfbyte",  "rflong",    "rfvar",     "rfvars",  "rfword",
+    "rgbexp",    "rgbsqz",  "rol",       "rolbyte",   "rolnib",  "rolword",
+    "ror",       "rqpin",   "sal",       "sar",       "sca",     "scas",
+    "setbyte",   "setcfrq", "setci",     "setcmod",   "setcq",   "setcy",
+    "setd",      "setdacs", "setint1",   "setint2",   "setint3", "setluts",
+    "setnib",    "setpat",  "setq",      "setq2",     "setr",    "sets",
+    "setscp",    "setse1",  "setse2",    "setse3",    "setse4",  "setword",
+    "setxfrq",   "seussf",  "seussr",    "shl",       "shr",     "signx",
+    "skip",      "skipf",   "splitb",    "splitw",    "stalli",  "step",
+    "sub",       "subr",    "subs",      "subsx",     "subx",    "sumc",
+    "sumnc",     "sumnz",   "sumz",      "test",      "testb",   "testbn",
+    "testn",     "testp",   "testpn",    "tjf",       "tjnf",    "tjns",
+    "tjnz",      "tjs",     "tjv",       "tjz",       "to",      "trgint1",
+    "trgint2",   "trgint3", "true",      "until",     "var",     "waitatn",
+    "waitct1",   "waitct2", "waitct3",   "waitfbw",   "waitint", "waitpat",
+    "waitse1",   "waitse2", "waitse3",   "waitse4",   "waitx",   "waitxfi",
+    "waitxmt",   "waitxrl", "waitxro",   "wc",        "wcz",     "while",
+    "word",      "wordfit", "wrbyte",    "wrc",       "wrfast",  "wrlong",
+    "wrlut",     "wrnc",    "wrnz",      "wrpin",     "wrword",  "wrz",
+    "wxpin",     "wypin",   "wz",        "xcont",     "xinit",   "xor",
+    "xoro32",    "xstop",   "xzero",     "zerox",
+};
+
+// The search below needs them in order.
+static_assert(std::is_sorted(std::begin(kReservedWords),
+                             std::end(kReservedWords)));
+
+bool IsNameByte(char c) { return IsAlphanumeric(c) || c == '_'; }
+
+}  // namespace
+
+bool IsSpin2ReservedWord(std::string_view name) {
+  const std::string lower = LowerAscii(name);
+  return std::binary_search(std::begin(kReservedWords),
+                            std::end(kReservedWords), std::string_view(lower));
+}
+
+std::string_view Spin2NameFault(std::string_view name) {
+  if (name.empty()) return "it is empty";
+  if (!IsAsciiLetter(name.front()) && name.front() != '_') {
+    return "a name begins with a letter or _";
+  }
+  if (name == "_") return "_ alone is no name";
+  if (!std::all_of(name.begin(), name.end(), IsNameByte)) {
+    return "a name holds only letters, digits and _";
+  }
+  if (IsSpin2ReservedWord(name)) return "it is a reserved word";
+  return {};
+}
+
+}  // namespace velmo

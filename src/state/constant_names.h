@@ -1,0 +1,37 @@
+// The constant names written so far in one output, without regard to ASCII
+// case (as Spin2 compares names), with the source line of each block end
+// that wrote one, so that a later name that a compiler takes for the same
+// symbol can be told. A Spin2 program has a few thousand symbols at most:
+// past kMostNames, new names are no longer remembered, so that the memory
+// of a run stays bounded whatever its source.
+#ifndef VELMO_STATE_CONSTANT_NAMES_H_
+#define VELMO_STATE_CONSTANT_NAMES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace velmo {
+
+struct EarlierName {
+  std::string name;  // as it was written
+  std::int64_t line = 0;
+};
+
+class ConstantNames {
+ public:
+  static constexpr std::size_t kMostNames = 10000;
+
+  // The earlier name that equals `name` ignoring case, or nothing; then
+  // remembers `name` as written at `line` when it is new.
+  const EarlierName* Add(std::string_view name, std::int64_t line);
+
+ private:
+  std::unordered_map<std::string, EarlierName> names_;  // by LowerAscii
+};
+
+}  // namespace velmo
+
+#endif  // VELMO_STATE_CONSTANT_NAMES_H_
