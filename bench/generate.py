@@ -3,12 +3,17 @@
 
   generate.py realistic MEGABYTES OUT   ordinary Spin2 code with comments; about
                                         one line in ten inside annotated blocks
-                                        of 5 to 40 longs with 2 to 8 labels
+                                        of 5 to 40 longs with 2 to 8 labels,
+                                        each block's names its own
+  generate.py heavy MEGABYTES OUT       the same with random spaces in the
+                                        annotations: a message every few lines
   generate.py block LONGS REPEAT OUT    REPEAT blocks of LONGS longs, 62 labels
   generate.py longlines MEGABYTES OUT   nothing but 32,767-byte lines
   generate.py markers MEGABYTES OUT     nothing but marker lines
+  generate.py mixed MEGABYTES OUT       realistic lines ended CR LF, LF or CR
+                                        at random, a NUL byte here and there
 
-Every line ends CR LF.
+Every line ends CR LF, except in the mixed source.
 """
 import random
 import sys
@@ -41,17 +46,20 @@ def ordinary_line(rng):
     return "label_%d         long    0" % rng.randrange(1000)
 
 
-def block_lines(rng, longs, labels, marker="'''", valid=True):
+def block_lines(rng, longs, labels, marker="'''", valid=True, name="path_",
+                spaces=0.0):
     """A block of `longs` instruction longs. In a valid block no skip mark
-    lies beyond the bits that the block's kind of pattern holds."""
+    lies beyond the bits that the block's kind of pattern holds. `spaces`:
+    the share of annotation characters made spaces."""
     bits = (32 if marker == "'''" else 22) if valid else longs + 2
-    lines = ["'%-14s %s %s" % ("path_" + label, marker, label) for label in labels]
+    lines = ["'%-14s %s %s" % (name + label, marker, label) for label in labels]
     done = 0
     while done < longs:
         line = instruction(rng)
         size = 2 if "##" in line else 1
         skips = done + size <= bits
         annotation = "".join(
+            " " if spaces and rng.random() < spaces else
             "|" if skips and rng.random() < 0.3 else label for label in labels)
         lines.append("%-40s' %s" % (line, annotation))
         done += size
@@ -76,12 +84,15 @@ def write(out, lines_iter, megabytes=None):
             f.write("\r\n".join(chunk) + "\r\n")
 
 
-def realistic(rng):
+def realistic(rng, spaces=0.0):
+    number = 0
     while True:
         # About nine ordinary lines to each line of a block.
         longs = rng.randint(5, 40)
         labels = LABELS[10:10 + rng.randint(2, 8)]
-        block = block_lines(rng, longs, labels, rng.choice(["'''", "''"]))
+        number += 1
+        block = block_lines(rng, longs, labels, rng.choice(["'''", "''"]),
+                            name="path%d_" % number, spaces=spaces)
         for _ in range(len(block) * 9):
             yield ordinary_line(rng)
         yield from block
@@ -103,15 +114,38 @@ def markers(rng):
         yield rng.choice(forms)
 
 
+def write_mixed(out, lines_iter, megabytes):
+    """Lines with random line ends and, now and then, a NUL byte inside,
+    which may split a marker or an annotation."""
+    rng = random.Random(2)
+    limit = int(megabytes * 1_000_000)
+    written = 0
+    with open(out, "wb") as f:
+        for line in lines_iter:
+            data = line.encode()
+            if data and rng.random() < 0.02:
+                at = rng.randrange(len(data) + 1)
+                data = data[:at] + b"\0" + data[at:]
+            data += rng.choice([b"\r\n", b"\n", b"\r"])
+            f.write(data)
+            written += len(data)
+            if written >= limit:
+                break
+
+
 def main(argv):
     rng = random.Random(1)
     kind = argv[1]
     if kind == "realistic":
         write(argv[3], realistic(rng), float(argv[2]))
+    elif kind == "heavy":
+        write(argv[3], realistic(rng, spaces=0.35), float(argv[2]))
     elif kind == "block":
         write(argv[4], blocks(rng, int(argv[2]), int(argv[3])))
     elif kind == "longlines":
         write(argv[3], long_lines(rng), float(argv[2]))
+    elif kind == "mixed":
+        write_mixed(argv[3], realistic(rng), float(argv[2]))
     elif kind == "markers":
         write(argv[3], markers(rng), float(argv[2]))
     else:

@@ -52,8 +52,26 @@ Marker FindMarker(std::string_view line, const Settings& settings) {
   }
 }
 
+LineFilter MarkerFilter(const Settings& settings) {
+  const std::string& skipf = settings.skipf_string;
+  const std::string& execf = settings.execf_string;
+  LineFilter filter;
+  if (skipf.empty() || execf.empty()) return filter;  // every line matters
+  if (skipf.size() >= 2 && execf.size() >= 2 && skipf[0] == execf[0] &&
+      skipf[1] == execf[1]) {
+    return {LineFilter::Kind::kPair, skipf[0], skipf[1]};
+  }
+  return {LineFilter::Kind::kEitherByte, skipf[0], execf[0]};
+}
+
 void ReadSource(RunState& state, LineReader& source) {
+  const LineFilter filter = MarkerFilter(state.settings);
   while (!source.AtEndOfFile()) {
+    // Outside a block only a line with a marker does anything.
+    if (state.block.label_set.empty()) {
+      state.place.line += source.SkipPlainLines(filter);
+      if (source.AtEndOfFile()) break;
+    }
     ++state.place.line;  // the line about to be read, also if reading it fails
     const std::string_view line = source.ReadTextLine();
     if (!line.empty()) RouteLine(state, line);

@@ -23,7 +23,12 @@ struct Marker {
 // are looked for in one pass over that byte's occurrences.
 Marker FindMarker(std::string_view line, const Settings& settings);
 
-// Reads the source to its end and routes every non-empty line. Lines are
+// What a line must hold to be able to hold a marker: the two bytes that
+// both markers begin with, or else either marker's first byte.
+LineFilter MarkerFilter(const Settings& settings);
+
+// Reads the source to its end and routes every non-empty line; outside a
+// block, lines that cannot hold a marker are only counted. Lines are
 // counted on from state.place.line, blank ones included.
 void ReadSource(RunState& state, LineReader& source);
 

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/text.h"
+#include "io/line_scan.h"
 #include "io/platform.h"
 
 namespace velmo {
@@ -40,6 +41,15 @@ class LineReader {
   // The next line, valid until the next call. Throws "Input past end of
   // file" when AtEndOfFile() holds.
   std::string_view ReadTextLine();
+
+  // Passes over the lines that follow in the buffer and cannot match the
+  // filter, as ScanPlainLines tells them, and returns their number. The
+  // line after them is read as ever.
+  std::int64_t SkipPlainLines(const LineFilter& filter) {
+    const PlainLines plain = ScanPlainLines(buffer_.get(), next_, end_, filter);
+    next_ = plain.next;
+    return plain.count;
+  }
 
  private:
   // AtEndOfFile once the buffer is used up or holds a Ctrl-Z next.

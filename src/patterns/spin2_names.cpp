@@ -93,12 +93,25 @@ static_assert(std::is_sorted(std::begin(kReservedWords),
 
 bool IsNameByte(char c) { return IsAlphanumeric(c) || c == '_'; }
 
+constexpr std::size_t LongestReservedWord() {
+  std::size_t longest = 0;
+  for (std::string_view word : kReservedWords) {
+    longest = std::max(longest, word.size());
+  }
+  return longest;
+}
+
 }  // namespace
 
 bool IsSpin2ReservedWord(std::string_view name) {
-  const std::string lower = LowerAscii(name);
+  // Most names are longer than any reserved word: no need to look.
+  constexpr std::size_t kLongest = LongestReservedWord();
+  if (name.empty() || name.size() > kLongest) return false;
+  char lower[kLongest];
+  for (std::size_t i = 0; i < name.size(); ++i) lower[i] = LowerAscii(name[i]);
   return std::binary_search(std::begin(kReservedWords),
-                            std::end(kReservedWords), std::string_view(lower));
+                            std::end(kReservedWords),
+                            std::string_view(lower, name.size()));
 }
 
 std::string_view Spin2NameFault(std::string_view name) {

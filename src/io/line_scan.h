@@ -1,0 +1,45 @@
+// The fast way over lines that cannot matter: outside a block, a line
+// counts only when it may hold a block marker. ScanPlainLines counts the
+// whole lines of a buffer that hold none of the filter's bytes, sixteen
+// bytes at a time, and stops at the first line that needs the careful
+// reader: one that may hold a marker, holds a NUL or a Ctrl-Z, would pass
+// the text limit, or does not end within the buffer (a CR as the last byte
+// included, since the next byte tells CR LF from CR). The line rules stay
+// the line reader's: this scan only ever hands a line over unread.
+#ifndef VELMO_IO_LINE_SCAN_H_
+#define VELMO_IO_LINE_SCAN_H_
+
+#include <cstddef>
+#include <cstdint>
+
+namespace velmo {
+
+// What makes a line worth reading.
+struct LineFilter {
+  enum class Kind {
+    kEveryLine,  // nothing is passed over
+    kPair,       // `first` directly followed by `second`
+    kEitherByte  // `first` or `second`
+  };
+  Kind kind = Kind::kEveryLine;
+  char first = 0;
+  char second = 0;
+};
+
+struct PlainLines {
+  std::int64_t count = 0;  // whole lines passed over
+  std::size_t next = 0;    // where the first line not passed over begins
+};
+
+// Counts the plain lines of data[from, to) from `from`, a line's start on.
+PlainLines ScanPlainLines(const char* data, std::size_t from, std::size_t to,
+                          const LineFilter& filter);
+
+// The same, a byte at a time: the reference the fast scan is tested
+// against, and the scan where the processor has no 16-byte compares.
+PlainLines ScanPlainLinesByByte(const char* data, std::size_t from,
+                                std::size_t to, const LineFilter& filter);
+
+}  // namespace velmo
+
+#endif  // VELMO_IO_LINE_SCAN_H_

@@ -1,0 +1,192 @@
+#include "io/line_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/failure.h"
+#include "base/text.h"
+#include "io/line_reader.h"
+
+namespace velmo {
+namespace {
+
+constexpr LineFilter kPair{LineFilter::Kind::kPair, '\'', '\''};
+constexpr LineFilter kEither{LineFilter::Kind::kEitherByte, '\'', '#'};
+
+// Pieces whose every order puts each line rule next to every other one:
+// CR LF, lone CR and LF, NUL (also inside a marker), Ctrl-Z, the filter's
+// bytes, a marker split by a line end, and plain text of several lengths.
+const std::vector<std::string> kPieces = {"ab",
+                                          "\r\n",
+                                          "\r",
+                                          "\n",
+                                          std::string(1, '\0'),
+                                          "'",
+                                          "''",
+                                          "'\n'",
+                                          "#",
+                                          std::string("'\0'", 3),
+                                          "\x1a",
+                                          "plain text of a line",
+                                          std::string(21, 'x')};
+
+std::vector<std::string> Sources() {
+  std::vector<std::string> sources;
+  for (const std::string& a : kPieces) {
+    for (const std::string& b : kPieces) {
+      for (const std::string& c : kPieces) sources.push_back(a + b + c + a);
+    }
+  }
+  return sources;
+}
+
+// Hands out its bytes `chunk` at a time, so that every byte of a source
+// comes to lie at the edge of the reader's buffer.
+class ChunkedFile : public InputFile {
+ public:
+  ChunkedFile(std::string bytes, std::size_t chunk)
+      : bytes_(std::move(bytes)), chunk_(chunk) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t n = std::min({size, chunk_, bytes_.size() - at_});
+    bytes_.copy(buffer, n, at_);
+    at_ += n;
+    return n;
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t chunk_;
+  std::size_t at_ = 0;
+};
+
+TEST(LineScanTest, ChunksAgreeWithBytes) {
+  // Each source at every start and cut against the byte-at-a-time scan,
+  // behind a run of plain text long enough for the chunked path.
+  const std::string lead =
+      std::string(40, 'a') + "\r\n" + std::string(30, 'b') + "\n";
+  for (const std::string& source : Sources()) {
+    const std::string data = lead + source + lead;
+    for (const LineFilter& filter : {kPair, kEither}) {
+      for (std::size_t from : {std::size_t{0}, lead.size()}) {
+        for (std::size_t to = from; to <= data.size(); ++to) {
+          const PlainLines fast = ScanPlainLines(data.data(), from, to, filter);
+          const PlainLines slow =
+              ScanPlainLinesByByte(data.data(), from, to, filter);
+          ASSERT_EQ(fast.count, slow.count) << testing::PrintToString(data);
+          ASSERT_EQ(fast.next, slow.next) << testing::PrintToString(data);
+        }
+      }
+    }
+  }
+}
+
+TEST(LineScanTest, LongLinesNearTheLimit) {
+  const std::size_t limit = static_cast<std::size_t>(kTextLimit);
+  // Every length around the limit, at every place against the chunks.
+  for (std::size_t length = limit - 17; length <= limit + 17; ++length) {
+    for (std::size_t lead = 0; lead < 16; ++lead) {
+      for (const char* end : {"\r\n", "\n", "\r"}) {
+        const std::string data = std::string(lead, 'a') + "\n" +
+                                 std::string(length, 'x') + end +
+                                 "next line\r\n" + std::string(40, 'y');
+        const PlainLines fast =
+            ScanPlainLines(data.data(), 0, data.size(), kPair);
+        const PlainLines slow =
+            ScanPlainLinesByByte(data.data(), 0, data.size(), kPair);
+        ASSERT_EQ(fast.count, slow.count) << length << end << lead;
+        ASSERT_EQ(fast.next, slow.next) << length << end << lead;
+        // A line past the limit is left for the reader, which refuses it.
+        ASSERT_EQ(fast.count, length <= limit ? 3 : 1) << length << end;
+      }
+    }
+  }
+  EXPECT_EQ(ScanPlainLines("ab\n", 0, 3, LineFilter{}).count, 0);
+}
+
+struct NumberedLine {
+  std::int64_t number;
+  std::string text;
+  bool operator==(const NumberedLine&) const = default;
+};
+
+// Every line as the reader gives it, numbered; with `filter`, the plain
+// lines are passed over as the source reader does outside a block. A line
+// past the limit ends the list with the number of the line refused.
+std::vector<NumberedLine> Lines(const std::string& source, std::size_t chunk,
+                                const LineFilter* filter) {
+  LineReader reader(std::make_unique<ChunkedFile>(source, chunk),
+                    LineReader::kSmallestBufferSize);
+  std::vector<NumberedLine> lines;
+  std::int64_t number = 0;
+  try {
+    while (!reader.AtEndOfFile()) {
+      if (filter != nullptr) {
+        number += reader.SkipPlainLines(*filter);
+        if (reader.AtEndOfFile()) break;
+      }
+      ++number;
+      lines.push_back({number, std::string(reader.ReadTextLine())});
+    }
+  } catch (const RunFailure& failure) {
+    lines.push_back({number, failure.message()});
+  }
+  lines.push_back({number, "end"});
+  return lines;
+}
+
+bool HoldsFilter(const std::string& line, const LineFilter& filter) {
+  if (filter.kind == LineFilter::Kind::kPair) {
+    return line.find(std::string{filter.first, filter.second}) !=
+           std::string::npos;
+  }
+  return line.find_first_of(std::string{filter.first, filter.second}) !=
+         std::string::npos;
+}
+
+// The lines read with passing over are the careful reader's lines, in
+// order and with their numbers; every line passed over holds no marker
+// byte pair, and the count of lines comes out the same.
+void ExpectSameReading(const std::string& source, std::size_t chunk,
+                       const LineFilter& filter) {
+  const std::vector<NumberedLine> careful = Lines(source, chunk, nullptr);
+  const std::vector<NumberedLine> fast = Lines(source, chunk, &filter);
+  ASSERT_EQ(fast.back(), careful.back()) << testing::PrintToString(source);
+  std::size_t at = 0;
+  for (const NumberedLine& line : careful) {
+    if (at < fast.size() && fast[at] == line) {
+      ++at;
+      continue;
+    }
+    ASSERT_FALSE(HoldsFilter(line.text, filter))
+        << "passed over line " << line.number << " of "
+        << testing::PrintToString(source);
+  }
+  ASSERT_EQ(at, fast.size()) << testing::PrintToString(source);
+}
+
+TEST(LineScanTest, PassingOverKeepsEveryLineThatMatters) {
+  for (const std::string& source : Sources()) {
+    for (std::size_t chunk : {1, 2, 3, 7, 16, 17, 64, 1 << 16}) {
+      ExpectSameReading(source, chunk, kPair);
+      ExpectSameReading(source, chunk, kEither);
+    }
+  }
+}
+
+TEST(LineScanTest, PassingOverKeepsTheLineOfAFailure) {
+  const std::size_t limit = static_cast<std::size_t>(kTextLimit);
+  for (std::size_t length : {limit, limit + 1}) {
+    const std::string source = "a\r\nb\n" + std::string(length, 'x') +
+                               "\r\nc''\r\n" + std::string(length, 'y');
+    for (std::size_t chunk : {1000, 4096, 1 << 16}) {
+      ExpectSameReading(source, chunk, kPair);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmo
