@@ -3,7 +3,9 @@
 // that wrote one, so that a later name that a compiler takes for the same
 // symbol can be told. A Spin2 program has a few thousand symbols at most:
 // past kMostNames, new names are no longer remembered, so that the memory
-// of a run stays bounded whatever its source.
+// of a run stays bounded whatever its source. The names are found through
+// a small open-addressing table of their hashes, which stays in the
+// processor's cache while every constant of a long source is looked up.
 #ifndef VELMO_STATE_CONSTANT_NAMES_H_
 #define VELMO_STATE_CONSTANT_NAMES_H_
 
@@ -11,7 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace velmo {
 
@@ -29,7 +31,15 @@ class ConstantNames {
   const EarlierName* Add(std::string_view name, std::int64_t line);
 
  private:
-  std::unordered_map<std::string, EarlierName> names_;  // by LowerAscii
+  // A power of two, so that no more than about a third of the slots fill.
+  static constexpr std::size_t kSlots = 32768;
+  static_assert(kMostNames * 3 <= kSlots);
+  // A slot holds the high bits of a name's hash and its index in names_;
+  // 0 marks an empty slot.
+  static constexpr std::uint64_t kIndexBits = 0xFFFF;
+  static_assert(kMostNames <= kIndexBits);
+  std::vector<std::uint64_t> slots_;  // allocated with the first name
+  std::vector<EarlierName> names_;
 };
 
 }  // namespace velmo
