@@ -14,13 +14,13 @@ namespace {
 
 constexpr std::size_t kLimit = static_cast<std::size_t>(kTextLimit);
 
-// The set bits of a 16-bit mask, without the library call that std::popcount
+// The set bits of a mask, without the library call that std::popcount
 // becomes where the processor has no POPCNT instruction.
-int CountBits16(unsigned mask) {
-  mask = mask - ((mask >> 1) & 0x5555u);
-  mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
-  mask = (mask + (mask >> 4)) & 0x0F0Fu;
-  return static_cast<int>((mask + (mask >> 8)) & 0x1Fu);
+std::int64_t CountBits(std::uint64_t mask) {
+  mask = mask - ((mask >> 1) & 0x5555555555555555ull);
+  mask = (mask & 0x3333333333333333ull) + ((mask >> 2) & 0x3333333333333333ull);
+  mask = (mask + (mask >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<std::int64_t>((mask * 0x0101010101010101ull) >> 56);
 }
 
 // One scan over a range; `next` is the start of the line being scanned.
@@ -41,44 +41,28 @@ class Scan {
   }
 
 #if defined(__SSE2__)
-  // Sixteen bytes at a time while a byte beyond them can be looked at; a
-  // chunk that holds a stop, or a line that nears the limit, goes byte by
-  // byte.
+  // Sixteen bytes at a time, four chunks together where none holds a stop,
+  // while a byte beyond them can be looked at. A chunk that holds a stop,
+  // or a line that nears the limit, goes byte by byte.
   bool ByChunk() {
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i nul = _mm_setzero_si128();
-    const __m128i ctrl_z = _mm_set1_epi8(kCtrlZ);
-    const __m128i first = _mm_set1_epi8(filter_.first);
-    const __m128i second = _mm_set1_epi8(filter_.second);
     while (at_ + 17 <= to_) {
-      const __m128i here =
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data_ + at_));
-      const __m128i after =
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data_ + at_ + 1));
-      __m128i hit = _mm_cmpeq_epi8(here, first);
-      if (filter_.kind == LineFilter::Kind::kPair) {
-        hit = _mm_and_si128(hit, _mm_cmpeq_epi8(after, second));
-      } else {
-        hit = _mm_or_si128(hit, _mm_cmpeq_epi8(here, second));
+      if (at_ + 65 <= to_ && at_ + 64 - result_.next < kLimit) {
+        const Masks m0 = ChunkMasks(at_), m1 = ChunkMasks(at_ + 16),
+                    m2 = ChunkMasks(at_ + 32), m3 = ChunkMasks(at_ + 48);
+        if ((m0.stops | m1.stops | m2.stops | m3.stops) == 0) {
+          Count(m0.ends | (std::uint64_t{m1.ends} << 16) |
+                (std::uint64_t{m2.ends} << 32) |
+                (std::uint64_t{m3.ends} << 48));
+          at_ += 64;
+          continue;
+        }
       }
-      const __m128i stops =
-          _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(here, nul),
-                                         _mm_cmpeq_epi8(here, ctrl_z)));
-      const bool near_limit = at_ + 16 - result_.next >= kLimit;
-      if (_mm_movemask_epi8(stops) != 0 || near_limit) {
+      const Masks m = ChunkMasks(at_);
+      if (m.stops != 0 || at_ + 16 - result_.next >= kLimit) {
         if (!ByByte(at_ + 16)) return false;
         continue;
       }
-      // A CR LF ends its line at the LF; a lone CR at itself.
-      const __m128i lone_cr =
-          _mm_andnot_si128(_mm_cmpeq_epi8(after, lf), _mm_cmpeq_epi8(here, cr));
-      const unsigned ends = static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(here, lf), lone_cr)));
-      if (ends != 0) {
-        result_.count += CountBits16(ends);
-        result_.next = at_ + static_cast<std::size_t>(std::bit_width(ends));
-      }
+      Count(m.ends);
       at_ += 16;
     }
     return true;
@@ -88,6 +72,48 @@ class Scan {
   PlainLines result() const { return result_; }
 
  private:
+#if defined(__SSE2__)
+  struct Masks {
+    unsigned stops;  // a filter hit, a NUL or a Ctrl-Z
+    unsigned ends;   // the byte that ends a line: an LF, or a CR alone
+  };
+
+  // The masks of the sixteen bytes from `at`; the byte after them is read
+  // too, to tell CR LF from CR and to see a pair that spans two chunks.
+  Masks ChunkMasks(std::size_t at) const {
+    const __m128i here =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data_ + at));
+    const __m128i after =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data_ + at + 1));
+    __m128i hit = _mm_cmpeq_epi8(here, _mm_set1_epi8(filter_.first));
+    if (filter_.kind == LineFilter::Kind::kPair) {
+      hit = _mm_and_si128(hit,
+                          _mm_cmpeq_epi8(after, _mm_set1_epi8(filter_.second)));
+    } else {
+      hit = _mm_or_si128(hit,
+                         _mm_cmpeq_epi8(here, _mm_set1_epi8(filter_.second)));
+    }
+    const __m128i stops = _mm_or_si128(
+        hit, _mm_or_si128(_mm_cmpeq_epi8(here, _mm_setzero_si128()),
+                          _mm_cmpeq_epi8(here, _mm_set1_epi8(kCtrlZ))));
+    const __m128i lf = _mm_set1_epi8('\n');
+    // A CR LF ends its line at the LF; a lone CR at itself.
+    const __m128i lone_cr = _mm_andnot_si128(
+        _mm_cmpeq_epi8(after, lf), _mm_cmpeq_epi8(here, _mm_set1_epi8('\r')));
+    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(here, lf), lone_cr);
+    return {static_cast<unsigned>(_mm_movemask_epi8(stops)),
+            static_cast<unsigned>(_mm_movemask_epi8(ends))};
+  }
+
+  // The lines that end in the chunks from at_ on, bit i for byte at_ + i.
+  void Count(std::uint64_t ends) {
+    result_.count += CountBits(ends);
+    const std::size_t last =
+        at_ + static_cast<std::size_t>(std::bit_width(ends));
+    result_.next = ends != 0 ? last : result_.next;
+  }
+#endif
+
   bool Hit(char c) const {
     if (filter_.kind == LineFilter::Kind::kPair) {
       return c == filter_.first && at_ + 1 < to_ &&
