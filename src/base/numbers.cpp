@@ -280,7 +280,9 @@ NumberScan ScanNumber(std::string_view t) {
 int RoundToInteger(double r) {
   double whole = std::floor(r);
   const double fraction = r - whole;
-  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0)) {
+  // Odd: half of it is no whole number (exact, as halving a double is).
+  const bool odd = std::floor(whole * 0.5) != whole * 0.5;
+  if (fraction > 0.5 || (fraction == 0.5 && odd)) {
     whole += 1;
   }
   if (!(whole >= -32768 && whole <= 32767)) throw RunFailure(kOverflow);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -69,7 +70,14 @@ class LineReader {
   // Invariant: next_ <= end_ <= buffer_size_; bytes before next_ are
   // consumed, bytes from end_ on are not yet read. Not zero-filled: only
   // bytes below end_ are ever looked at.
-  std::unique_ptr<char[]> buffer_;
+  struct PageAlignedDelete {
+    void operator()(char* p) const {
+      ::operator delete[](p, std::align_val_t{kPageSize});
+    }
+  };
+  static constexpr std::size_t kPageSize = 4096;
+  // Page-aligned, so that the system copies whole pages into it.
+  std::unique_ptr<char[], PageAlignedDelete> buffer_;
   std::size_t buffer_size_;
   std::size_t next_ = 0;
   std::size_t end_ = 0;
