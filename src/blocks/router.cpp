@@ -27,6 +27,15 @@ void NoteClosingText(RunState& state, std::string_view marker) {
   ReportNote(state, state.place.line, text);
 }
 
+// `rest` begins with `marker`; byte by byte, as markers are a few bytes.
+bool BeginsWith(std::string_view rest, std::string_view marker) {
+  if (rest.size() < marker.size()) return false;
+  for (std::size_t i = 0; i < marker.size(); ++i) {
+    if (rest[i] != marker[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Marker FindMarker(std::string_view line, const Settings& settings) {
@@ -45,8 +54,8 @@ Marker FindMarker(std::string_view line, const Settings& settings) {
         std::memchr(at, skipf[0], static_cast<std::size_t>(end - at)));
     if (at == nullptr) return {first_execf, false};
     const std::string_view rest(at, static_cast<std::size_t>(end - at));
-    if (rest.starts_with(skipf)) return {at - begin + 1, true};
-    if (first_execf == 0 && rest.starts_with(execf)) {
+    if (BeginsWith(rest, skipf)) return {at - begin + 1, true};
+    if (first_execf == 0 && BeginsWith(rest, execf)) {
       first_execf = at - begin + 1;
     }
   }

@@ -27,6 +27,11 @@ class OutputSink {
   // Writes the pieces as one line and CR LF. Throws "Illegal function
   // call" when the line would pass the text limit; nothing is written then.
   void WriteLine(std::initializer_list<std::string_view> pieces);
+  // A line built in place: its bytes are appended to the text that
+  // OpenLine gives (which holds earlier lines before them: append only),
+  // then FinishLine ends it CR LF. The builder keeps the text limit.
+  std::string& OpenLine() { return buffer_; }
+  void FinishLine() { WriteText("\r\n"); }
   // Writes what is buffered and puts the whole file under its name.
   void Close();
   // After a failure: drops what was written, leaving the output name as it

@@ -85,17 +85,18 @@ void NoteConstantName(RunState& state, std::string_view name,
   }
 }
 
-std::string ConstantName(std::string_view prefix, std::string_view name,
-                         std::string_view suffix) {
-  std::string full(prefix);
-  return full.append(name).append(suffix);
-}
-
 }  // namespace
 
 std::string ValueText(const PatternColumn& column, const Settings& settings,
                       std::int64_t smallest_one) {
-  std::string text = column.NewestFirst();
+  std::string text;
+  ValueTextTo(text, column, settings, smallest_one);
+  return text;
+}
+
+void ValueTextTo(std::string& text, const PatternColumn& column,
+                 const Settings& settings, std::int64_t smallest_one) {
+  column.NewestFirstTo(text);
   std::replace(text.begin(), text.end(), ' ', '_');
   if (!settings.show_trailingzeroes) {
     if (!settings.show_underscores) {
@@ -103,10 +104,11 @@ std::string ValueText(const PatternColumn& column, const Settings& settings,
       text.erase(0, text.find_first_not_of('0'));
     } else {
       const std::int64_t keep = Length(text) - smallest_one + 1;
-      text = keep > 0 ? std::string(Suffix(text, keep)) : std::string();
+      text.erase(0, keep > 0 ? text.size() - static_cast<std::size_t>(keep)
+                             : text.size());
     }
   }
-  return HasDigit(text) ? text : "0";
+  if (!HasDigit(text)) text.assign(1, '0');
 }
 
 void CloseBlock(RunState& state) {
@@ -124,6 +126,9 @@ void CloseBlock(RunState& state) {
 
   const std::int64_t smallest_one = SmallestOnePosition(block);
   std::vector<ZeroBits> zero_bits;
+  if (block.zero_bits_flag) zero_bits.reserve(block.columns.size());
+  std::string value;  // room used again by every constant
+  std::string full_name;
   for (const AnnotationColumn& annotation_column : block.columns) {
     const std::size_t index = block.LabelIndex(annotation_column.owner);
     if (index == 0) continue;
@@ -135,12 +140,12 @@ void CloseBlock(RunState& state) {
       Append(zero_bits_name, settings.zerobits_suffix);
       zero_bits.push_back({std::move(zero_bits_name), column.zeros()});
     }
-    WriteConstantLine(state.output, settings, name,
-                      ValueText(column, settings, smallest_one));
+    ValueTextTo(value, column, settings, smallest_one);
+    WriteConstantLine(state.output, settings, name, value);
     if (settings.show_notes) {
-      NoteConstantName(
-          state, ConstantName(settings.name_prefix, name, settings.name_suffix),
-          closing_line);
+      full_name.assign(settings.name_prefix).append(name).append(
+          settings.name_suffix);
+      NoteConstantName(state, full_name, closing_line);
     }
     // A second column of the same label finds the name empty.
     name.clear();

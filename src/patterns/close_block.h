@@ -18,6 +18,9 @@ void CloseBlock(RunState& state);
 // A text left without any "0" or "1" is "0", so that it stays a number.
 std::string ValueText(const PatternColumn& column, const Settings& settings,
                       std::int64_t smallest_one);
+// The same, into `text`, whose room is used again.
+void ValueTextTo(std::string& text, const PatternColumn& column,
+                 const Settings& settings, std::int64_t smallest_one);
 
 }  // namespace velmo
 

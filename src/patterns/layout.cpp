@@ -9,22 +9,30 @@
 
 namespace velmo {
 
-Pad PadToColumn(std::int64_t current, std::int64_t target,
-                std::int64_t tab_size) {
+namespace {
+
+// A pad as a count of one byte, and the column it leads to.
+struct PadRun {
+  std::int64_t count;
+  char byte;
+  std::int64_t column;
+};
+
+PadRun PadRunToColumn(std::int64_t current, std::int64_t target,
+                      std::int64_t tab_size) {
   const std::int64_t distance = target - current;
   if (distance <= 1) {
     if (target > 1 || (current > 1 && distance < 1)) {
-      return {" ", current + 1};
+      return {1, ' ', current + 1};
     }
-    return {"", current};
+    return {0, ' ', current};
   }
   // The two modes leave the current column at different places, and the
   // callers rely on it: spaces stop one short of the target (the next piece
   // is reckoned to start one further on), tab stops land on it.
   if (tab_size == 0) {
     CheckTextLength(distance - 1);
-    return {std::string(static_cast<std::size_t>(distance - 1), ' '),
-            target - 1};
+    return {distance - 1, ' ', target - 1};
   }
   if (tab_size < 0) throw RunFailure(kIllegalFunctionCall);
   // Remainders of truncating division keep the sign of the dividend.
@@ -34,30 +42,39 @@ Pad PadToColumn(std::int64_t current, std::int64_t target,
   if (b % tab_size == tab_size - 1) n -= tab_size;
   const std::int64_t count = n >= tab_size ? n / tab_size : distance;
   CheckTextLength(count);
-  return {
-      std::string(static_cast<std::size_t>(count), n >= tab_size ? '\t' : ' '),
-      target};
+  return {count, n >= tab_size ? '\t' : ' ', target};
+}
+
+}  // namespace
+
+Pad PadToColumn(std::int64_t current, std::int64_t target,
+                std::int64_t tab_size) {
+  const PadRun pad = PadRunToColumn(current, target, tab_size);
+  return {std::string(static_cast<std::size_t>(pad.count), pad.byte),
+          pad.column};
 }
 
 namespace {
 
-// Builds one output line, keeping the current column as the layout reckons
-// it.
+// Builds one output line at the end of `text`, keeping the current column
+// as the layout reckons it, and the text limit for the line.
 class LineBuilder {
  public:
-  explicit LineBuilder(const Settings& settings) : settings_(settings) {
-    line_.reserve(96);
-  }
+  LineBuilder(const Settings& settings, std::string& text)
+      : settings_(settings), text_(text), start_(text.size()) {}
 
   void PadTo(std::int64_t target) {
-    const Pad pad = PadToColumn(column_, target, settings_.tab_size);
-    Append(line_, pad.text);
+    const PadRun pad = PadRunToColumn(column_, target, settings_.tab_size);
+    Grow(pad.count);
+    text_.append(static_cast<std::size_t>(pad.count), pad.byte);
     column_ = pad.column;
   }
-  void Add(std::string_view piece) { Append(line_, piece); }
+  void Add(std::string_view piece) {
+    Grow(Length(piece));
+    text_.append(piece);
+  }
   void SetColumn(std::int64_t column) { column_ = column; }
   std::int64_t column() const { return column_; }
-  std::string Take() { return std::move(line_); }
 
   // Adds the pieces one after the other; gives their joined length.
   std::int64_t AddJoined(std::initializer_list<std::string_view> pieces) {
@@ -81,8 +98,13 @@ class LineBuilder {
   }
 
  private:
+  void Grow(std::int64_t by) {
+    CheckTextLength(static_cast<std::int64_t>(text_.size() - start_) + by);
+  }
+
   const Settings& settings_;
-  std::string line_;
+  std::string& text_;
+  const std::size_t start_;
   std::int64_t column_ = 0;
 };
 
@@ -91,11 +113,10 @@ std::int64_t BitCount(std::string_view value_text) {
          std::count(value_text.begin(), value_text.end(), '1');
 }
 
-}  // namespace
-
-std::string ConstantLine(const Settings& s, std::string_view pattern_name,
-                         std::string_view value_text) {
-  LineBuilder line(s);
+void BuildConstantLine(std::string& text, const Settings& s,
+                       std::string_view pattern_name,
+                       std::string_view value_text) {
+  LineBuilder line(s, text);
   line.StartLine({s.name_prefix, pattern_name, s.name_suffix});
   const std::int64_t value_length =
       line.AddJoined({s.value_prefix, value_text, s.value_suffix});
@@ -111,29 +132,48 @@ std::string ConstantLine(const Settings& s, std::string_view pattern_name,
     if (bits < 10) line.Add(" ");
     line.Add(IntText(bits));
   }
-  return line.Take();
+}
+
+void BuildZeroBitsLine(std::string& text, const Settings& settings,
+                       std::string_view zero_bits_name,
+                       std::int64_t zero_count) {
+  LineBuilder line(settings, text);
+  line.StartLine({zero_bits_name});
+  CountBuffer count;
+  line.Add(CountText(zero_count, count));
+}
+
+}  // namespace
+
+std::string ConstantLine(const Settings& settings,
+                         std::string_view pattern_name,
+                         std::string_view value_text) {
+  std::string line;
+  BuildConstantLine(line, settings, pattern_name, value_text);
+  return line;
 }
 
 std::string ZeroBitsLine(const Settings& settings,
                          std::string_view zero_bits_name,
                          std::int64_t zero_count) {
-  LineBuilder line(settings);
-  line.StartLine({zero_bits_name});
-  CountBuffer count;
-  line.Add(CountText(zero_count, count));
-  return line.Take();
+  std::string line;
+  BuildZeroBitsLine(line, settings, zero_bits_name, zero_count);
+  return line;
 }
 
+// Both built in place in the output's buffer.
 void WriteConstantLine(OutputSink& output, const Settings& settings,
                        std::string_view pattern_name,
                        std::string_view value_text) {
-  output.WriteLine(ConstantLine(settings, pattern_name, value_text));
+  BuildConstantLine(output.OpenLine(), settings, pattern_name, value_text);
+  output.FinishLine();
 }
 
 void WriteZeroBitsLine(OutputSink& output, const Settings& settings,
                        std::string_view zero_bits_name,
                        std::int64_t zero_count) {
-  output.WriteLine(ZeroBitsLine(settings, zero_bits_name, zero_count));
+  BuildZeroBitsLine(output.OpenLine(), settings, zero_bits_name, zero_count);
+  output.FinishLine();
 }
 
 }  // namespace velmo

@@ -58,6 +58,10 @@ class PatternColumn {
 
   // The column as it reads in a pattern value: newest long leftmost.
   std::string NewestFirst() const;
+  // The same, into `text`, whose room is used again.
+  void NewestFirstTo(std::string& text) const {
+    text.assign(marks_.rbegin(), marks_.rend());
+  }
 
  private:
   std::string marks_;  // oldest first
