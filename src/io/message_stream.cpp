@@ -20,8 +20,11 @@ void MessageStream::Write(std::string_view file, std::int64_t line,
 
 void MessageStream::Flush() {
   if (buffer_.empty()) return;
+  // Emptied first, so that a failed write is not tried again; the room is
+  // kept for the next lines.
   std::string pending;
   pending.swap(buffer_);
+  buffer_.reserve(kFlushSize + 512);
   console_->WriteError(pending);
 }
 

@@ -96,17 +96,19 @@ std::string ValueText(const PatternColumn& column, const Settings& settings,
 
 void ValueTextTo(std::string& text, const PatternColumn& column,
                  const Settings& settings, std::int64_t smallest_one) {
-  column.NewestFirstTo(text);
-  std::replace(text.begin(), text.end(), ' ', '_');
-  if (!settings.show_trailingzeroes) {
-    if (!settings.show_underscores) {
-      text.erase(std::remove(text.begin(), text.end(), '_'), text.end());
-      text.erase(0, text.find_first_not_of('0'));
-    } else {
-      const std::int64_t keep = Length(text) - smallest_one + 1;
-      text.erase(0, keep > 0 ? text.size() - static_cast<std::size_t>(keep)
-                             : text.size());
-    }
+  column.NewestFirstTo(text, '_');
+  if (settings.show_trailingzeroes) {
+    // The whole column: it holds a digit when a long was marked.
+    if (column.digits() == 0) text.assign(1, '0');
+    return;
+  }
+  if (!settings.show_underscores) {
+    text.erase(std::remove(text.begin(), text.end(), '_'), text.end());
+    text.erase(0, text.find_first_not_of('0'));
+  } else {
+    const std::int64_t keep = Length(text) - smallest_one + 1;
+    text.erase(0, keep > 0 ? text.size() - static_cast<std::size_t>(keep)
+                           : text.size());
   }
   if (!HasDigit(text)) text.assign(1, '0');
 }

@@ -18,6 +18,15 @@ struct PadRun {
   std::int64_t column;
 };
 
+// x % tab_size as C++ has it (the sign of x), without a division where the
+// tab size is a power of two, as it nearly always is.
+std::int64_t Remainder(std::int64_t x, std::int64_t tab_size) {
+  if ((tab_size & (tab_size - 1)) != 0) return x % tab_size;
+  const std::uint64_t mask = static_cast<std::uint64_t>(tab_size - 1);
+  if (x >= 0) return static_cast<std::int64_t>(static_cast<std::uint64_t>(x) & mask);
+  return -static_cast<std::int64_t>((0 - static_cast<std::uint64_t>(x)) & mask);
+}
+
 PadRun PadRunToColumn(std::int64_t current, std::int64_t target,
                       std::int64_t tab_size) {
   const std::int64_t distance = target - current;
@@ -38,8 +47,9 @@ PadRun PadRunToColumn(std::int64_t current, std::int64_t target,
   // Remainders of truncating division keep the sign of the dividend.
   const std::int64_t a = target - 1;
   const std::int64_t b = current - 1;
-  std::int64_t n = (a - a % tab_size) - (b - b % tab_size);
-  if (b % tab_size == tab_size - 1) n -= tab_size;
+  const std::int64_t b_rest = Remainder(b, tab_size);
+  std::int64_t n = (a - Remainder(a, tab_size)) - (b - b_rest);
+  if (b_rest == tab_size - 1) n -= tab_size;
   const std::int64_t count = n >= tab_size ? n / tab_size : distance;
   CheckTextLength(count);
   return {count, n >= tab_size ? '\t' : ' ', target};

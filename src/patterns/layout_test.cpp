@@ -32,6 +32,29 @@ TEST(LayoutTest, PadToColumn) {
   }
 }
 
+TEST(LayoutTest, PowerOfTwoTabSizesPadAsAnyOther) {
+  // Tab sizes that are powers of two take a way without division; the pad
+  // must be what truncating division gives, negative columns included (a
+  // negative column setting puts the first field left of column 1).
+  for (std::int64_t tab : {1, 2, 4, 8, 16, 1024}) {
+    for (std::int64_t current = -40; current <= 80; ++current) {
+      for (std::int64_t target = -40; target <= 80; ++target) {
+        const std::int64_t a = target - 1, b = current - 1;
+        std::int64_t n = (a - a % tab) - (b - b % tab);
+        if (b % tab == tab - 1) n -= tab;
+        const Pad pad = PadToColumn(current, target, tab);
+        if (target - current <= 1) continue;  // a single space or nothing
+        const std::string want =
+            n >= tab ? std::string(static_cast<std::size_t>(n / tab), '\t')
+                     : std::string(static_cast<std::size_t>(target - current),
+                                   ' ');
+        ASSERT_EQ(pad.text, want) << current << " " << target << " " << tab;
+        ASSERT_EQ(pad.column, target);
+      }
+    }
+  }
+}
+
 TEST(LayoutTest, NegativeTabSizeStopsTheRun) {
   EXPECT_EQ(PadToColumn(16, 17, -1).text, " ");  // no tab stop is needed
   EXPECT_THROW(PadToColumn(3, 17, -8), RunFailure);

@@ -58,9 +58,15 @@ class PatternColumn {
 
   // The column as it reads in a pattern value: newest long leftmost.
   std::string NewestFirst() const;
-  // The same, into `text`, whose room is used again.
-  void NewestFirstTo(std::string& text) const {
-    text.assign(marks_.rbegin(), marks_.rend());
+  // The same, into `text`, whose room is used again, with each " " as
+  // `space`.
+  void NewestFirstTo(std::string& text, char space) const {
+    const std::size_t n = marks_.size();
+    text.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const char mark = marks_[n - 1 - i];
+      text[i] = mark == ' ' ? space : mark;
+    }
   }
 
  private:
