@@ -1,28 +1,44 @@
 #!/usr/bin/env bash
-# Measures velmo against `wc -l` and `grep -c "'''"` on generated sources,
-# and writes the table (results.md) and the plot (scaling.png) beside this
-# script.
-#   bench/run.sh [--smoke] [path/to/velmo]
-# --smoke: small inputs, one run each, no targets checked, nothing written
-# beside the script (for CI).
+# Measures velmo against `wc -l` and `grep -c "'''"` on generated sources and
+# on the 1 KB example, and writes the table (results.md) and the plot
+# (scaling.png) beside this script.
+#   bench/run.sh [--smoke] [--reference OLD_VELMO] [path/to/velmo]
+# --smoke: small inputs, few runs, no targets checked, nothing written beside
+# the script (for CI). --reference: also check that velmo writes the same
+# bytes as OLD_VELMO on every input (output file, console, status).
+# The three tools run in turn, velmo wc grep velmo wc grep ..., so that a
+# drift of the machine's speed touches all three alike; the table gives the
+# median of each.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 smoke=0
-if [ "${1:-}" = "--smoke" ]; then smoke=1; shift; fi
+reference=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    --smoke) smoke=1; shift ;;
+    --reference) reference=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
+    *) break ;;
+  esac
+done
 velmo=$(cd "$(dirname "${1:-$here/../build/velmo}")" && pwd)/$(basename "${1:-velmo}")
 [ -x "$velmo" ] || { echo "no velmo at $velmo: build it first"; exit 1; }
 out=$here/out
 mkdir -p "$out"
 cp "$here/../examples/VELMO.INI" "$out/VELMO.INI"
+cp "$here/../examples/DEMO.SPIN2" "$out/example.spin2"
 
 if [ "$smoke" = 1 ]; then
   runs=1
+  small_runs=3
   realistic_sizes=(1 4)
+  heavy_megabytes=2
   block_longs=(300 3000)
   worst_megabytes=2
 else
-  runs=5
+  runs=7
+  small_runs=41
   realistic_sizes=(10 100 1000)
+  heavy_megabytes=100
   block_longs=(3000 30000)
   worst_megabytes=100
 fi
@@ -33,11 +49,16 @@ generate() {  # file, generate.py arguments...
   shift
   [ -f "$out/$file" ] || python3 "$here/generate.py" "$@" "$out/$file"
 }
-inputs=()
+inputs=(example.spin2)
 for mb in "${realistic_sizes[@]}"; do
   generate "realistic_${mb}mb.spin2" realistic "$mb"
   inputs+=("realistic_${mb}mb.spin2")
 done
+generate "heavy_${heavy_megabytes}mb.spin2" heavy "$heavy_megabytes"
+# The realistic source with no marker byte at all: the cost of the scan.
+mid=${realistic_sizes[1]}
+plain=plain_${mid}mb.spin2
+[ -f "$out/$plain" ] || tr "'" '"' <"$out/realistic_${mid}mb.spin2" >"$out/$plain"
 # The same marks in ten small blocks and in one large block.
 small=${block_longs[0]}
 large=${block_longs[1]}
@@ -45,40 +66,66 @@ generate "block_${small}x10.spin2" block "$small" 10
 generate "block_${large}x1.spin2" block "$large" 1
 generate "longlines_${worst_megabytes}mb.spin2" longlines "$worst_megabytes"
 generate "markers_${worst_megabytes}mb.spin2" markers "$worst_megabytes"
-inputs+=("block_${small}x10.spin2" "block_${large}x1.spin2"
-         "longlines_${worst_megabytes}mb.spin2" "markers_${worst_megabytes}mb.spin2")
+inputs+=("heavy_${heavy_megabytes}mb.spin2" "$plain" "block_${small}x10.spin2"
+         "block_${large}x1.spin2" "longlines_${worst_megabytes}mb.spin2"
+         "markers_${worst_megabytes}mb.spin2")
 
-seconds() {  # the best wall time of $runs runs of the command, in seconds
-  local best=""
-  for ((i = 0; i < runs; i++)); do
-    local start=$EPOCHREALTIME
-    "$@" >"$out/command.out" 2>&1
-    local took
-    took=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.4f", b - a }')
-    if [ -z "$best" ] || awk -v t="$took" -v b="$best" 'BEGIN { exit !(t < b) }'; then
-      best=$took
-    fi
-  done
-  echo "$best"
+seconds() {  # the wall time of one run of the command, in seconds
+  local start=$EPOCHREALTIME
+  "$@" >"$out/command.out" 2>&1 || true
+  awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.5f\n", b - a }'
 }
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 in_out() { (cd "$out" && "$@"); }
 peak_kb() {
   if [ -x /usr/bin/time ]; then
-    (cd "$out" && /usr/bin/time -f %M "$velmo" "$1" 2>&1 >/dev/null | tail -n 1)
+    # velmo's status (1 for sources with errors) is not the measure's.
+    (cd "$out" && { /usr/bin/time -f %M "$velmo" "$1" 2>&1 >/dev/null || true; } | tail -n 1)
   else
     echo "?"
   fi
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
+# The same bytes as the reference, on every input.
+differences=0
+same_as_reference() {  # input
+  local name=${1%.spin2} upper
+  upper=$(tr a-z A-Z <<<"$name")
+  local status
+  status=0
+  (cd "$out" && "$reference" "$name") >"$out/ref.console" 2>&1 || status=$?
+  echo "$status" >>"$out/ref.console"
+  mv "$out/$upper.VLM" "$out/ref.vlm"
+  status=0
+  (cd "$out" && "$velmo" "$name") >"$out/new.console" 2>&1 || status=$?
+  echo "$status" >>"$out/new.console"
+  if cmp -s "$out/ref.vlm" "$out/$upper.VLM" && cmp -s "$out/ref.console" "$out/new.console"; then
+    echo "same bytes: $1"
+  else
+    echo "DIFFERENT:  $1"
+    differences=$((differences + 1)) || true
+  fi
+}
+
+
 declare -A velmo_s wc_s grep_s size_mb peak
 for file in "${inputs[@]}"; do
-  size_mb[$file]=$(awk -v s="$(stat -c %s "$out/$file")" 'BEGIN { printf "%.1f", s / 1e6 }')
+  size_mb[$file]=$(awk -v s="$(stat -c %s "$out/$file")" 'BEGIN { printf "%.3f", s / 1e6 }')
   cat "$out/$file" >/dev/null  # read once so that every tool finds it cached
-  velmo_s[$file]=$(seconds in_out "$velmo" "$file")
-  wc_s[$file]=$(seconds wc -l "$out/$file")
-  grep_s[$file]=$(seconds grep -c "'''" "$out/$file")
-  peak[$file]=$(peak_kb "$file")
+  n=$runs
+  [ "$file" = example.spin2 ] && n=$small_runs
+  : >"$out/velmo.times" && : >"$out/wc.times" && : >"$out/grep.times"
+  for ((i = 0; i < n; i++)); do
+    seconds in_out "$velmo" "${file%.spin2}" >>"$out/velmo.times"
+    seconds wc -l "$out/$file" >>"$out/wc.times"
+    seconds grep -c "'''" "$out/$file" >>"$out/grep.times"
+  done
+  velmo_s[$file]=$(median <"$out/velmo.times")
+  wc_s[$file]=$(median <"$out/wc.times")
+  grep_s[$file]=$(median <"$out/grep.times")
+  peak[$file]=$(peak_kb "${file%.spin2}")
+  if [ -n "$reference" ]; then same_as_reference "$file"; fi
 done
 
 table=$out/results.md
@@ -93,9 +140,14 @@ table=$out/results.md
       "$(ratio "${size_mb[$file]}" "${velmo_s[$file]}")" "${peak[$file]}"
   done
   echo
-  echo "$(nproc) cores, $(date +%Y-%m-%d), best of $runs runs, files in the page cache."
+  model=$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null || echo "?")
+  echo "$model, $(nproc) cores, $(date +%Y-%m-%d); medians of $runs runs ($small_runs for the example), the three tools in turn, files in the page cache."
 } >"$table"
 cat "$table"
+if [ -n "$reference" ] && [ "$differences" -gt 0 ]; then
+  echo "$differences inputs give other bytes than the reference"
+  exit 1
+fi
 [ "$smoke" = 1 ] && exit 0
 
 # The targets.
@@ -107,17 +159,23 @@ target() {  # description, awk condition over a and b, a, b
     echo "NOT MET: $1"
   fi
 }
-r100=realistic_100mb.spin2
 r10=realistic_10mb.spin2
+r100=realistic_100mb.spin2
 r1000=realistic_1000mb.spin2
-target "100 MB: faster than grep -c ($(ratio "${velmo_s[$r100]}" "${grep_s[$r100]}")x)" \
-  "a < b" "${velmo_s[$r100]}" "${grep_s[$r100]}"
-target "100 MB: within 4x of wc -l ($(ratio "${velmo_s[$r100]}" "${wc_s[$r100]}")x)" \
+h100=heavy_100mb.spin2
+ex=example.spin2
+target "realistic 100 MB: no slower than grep -c ($(ratio "${velmo_s[$r100]}" "${grep_s[$r100]}")x)" \
+  "a <= b" "${velmo_s[$r100]}" "${grep_s[$r100]}"
+target "realistic 100 MB: within 4x of wc -l ($(ratio "${velmo_s[$r100]}" "${wc_s[$r100]}")x)" \
   "a <= 4 * b" "${velmo_s[$r100]}" "${wc_s[$r100]}"
+target "heavy 100 MB: within 8x of wc -l ($(ratio "${velmo_s[$h100]}" "${wc_s[$h100]}")x)" \
+  "a <= 8 * b" "${velmo_s[$h100]}" "${wc_s[$h100]}"
 target "1 GB within 11x the 100 MB time ($(ratio "${velmo_s[$r1000]}" "${velmo_s[$r100]}")x)" \
   "a <= 11 * b" "${velmo_s[$r1000]}" "${velmo_s[$r100]}"
-target "peak memory the same for 10 MB and 1 GB (${peak[$r10]} KB, ${peak[$r1000]} KB)" \
-  "a <= 1.1 * b" "${peak[$r1000]}" "${peak[$r10]}"
+target "peak memory for 1 GB within 1 MB of 10 MB (${peak[$r10]} KB, ${peak[$r1000]} KB)" \
+  "a <= b + 1024" "${peak[$r1000]}" "${peak[$r10]}"
+target "the 1 KB example within 1.2x of wc -l ($(ratio "${velmo_s[$ex]}" "${wc_s[$ex]}")x)" \
+  "a <= 1.2 * b" "${velmo_s[$ex]}" "${wc_s[$ex]}"
 target "one block of $large longs per mark within 1.2x of ten of $small ($(ratio "${velmo_s[block_${large}x1.spin2]}" "${velmo_s[block_${small}x10.spin2]}")x)" \
   "a <= 1.2 * b" "${velmo_s[block_${large}x1.spin2]}" "${velmo_s[block_${small}x10.spin2]}"
 

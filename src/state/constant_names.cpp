@@ -27,7 +27,12 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 
 const EarlierName* ConstantNames::Add(std::string_view name,
                                       std::int64_t line) {
-  if (slots_.empty()) slots_.resize(kSlots);
+  if (slots_.empty()) {
+    slots_.resize(kSlots);
+    // All the room at once: a long source then needs no more memory than a
+    // short one, and no copy while the names grow.
+    names_.reserve(kMostNames);
+  }
   const std::uint64_t hash = FoldedHash(name);
   // The high bits, never all 0, tell names apart; the low bits place them.
   const std::uint64_t tag = (hash & ~kIndexBits) | (kIndexBits + 1);
