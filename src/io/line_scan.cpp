@@ -5,6 +5,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// A path with 32-byte compares, taken where the processor has AVX2.
+#if defined(__SSE2__) && defined(__x86_64__) && \
+    (defined(__GNUC__) || defined(__clang__))
+#define VELMO_SCAN_AVX2 1
+#include <immintrin.h>
+#endif
 
 #include "base/text.h"
 #include "io/line_reader.h"
@@ -57,15 +63,39 @@ class Scan {
           continue;
         }
       }
-      const Masks m = ChunkMasks(at_);
-      if (m.stops != 0 || at_ + 16 - result_.next >= kLimit) {
-        if (!ByByte(at_ + 16)) return false;
-        continue;
-      }
-      Count(m.ends);
-      at_ += 16;
+      if (!Step16()) return false;
     }
     return true;
+  }
+
+  // Sixteen bytes from at_ on; a byte beyond them can be looked at.
+  bool Step16() {
+    const Masks m = ChunkMasks(at_);
+    if (m.stops != 0 || at_ + 16 - result_.next >= kLimit) {
+      return ByByte(at_ + 16);
+    }
+    Count(m.ends);
+    at_ += 16;
+    return true;
+  }
+#endif
+
+#if defined(VELMO_SCAN_AVX2)
+  // As ByChunk, 64 bytes as two 32-byte compares; what is left, and a block
+  // that holds a stop or nears the limit, goes the sixteen-byte way.
+  __attribute__((target("avx2"))) bool ByWideChunk() {
+    while (at_ + 65 <= to_) {
+      if (at_ + 64 - result_.next < kLimit) {
+        const Masks low = WideMasks(at_), high = WideMasks(at_ + 32);
+        if ((low.stops | high.stops) == 0) {
+          Count(low.ends | (std::uint64_t{high.ends} << 32));
+          at_ += 64;
+          continue;
+        }
+      }
+      if (!Step16()) return false;
+    }
+    return ByChunk();
   }
 #endif
 
@@ -104,6 +134,35 @@ class Scan {
     return {static_cast<unsigned>(_mm_movemask_epi8(stops)),
             static_cast<unsigned>(_mm_movemask_epi8(ends))};
   }
+
+#if defined(VELMO_SCAN_AVX2)
+  // ChunkMasks for thirty-two bytes.
+  __attribute__((target("avx2"))) Masks WideMasks(std::size_t at) const {
+    const __m256i here =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data_ + at));
+    const __m256i after =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data_ + at + 1));
+    __m256i hit = _mm256_cmpeq_epi8(here, _mm256_set1_epi8(filter_.first));
+    if (filter_.kind == LineFilter::Kind::kPair) {
+      hit = _mm256_and_si256(
+          hit, _mm256_cmpeq_epi8(after, _mm256_set1_epi8(filter_.second)));
+    } else {
+      hit = _mm256_or_si256(
+          hit, _mm256_cmpeq_epi8(here, _mm256_set1_epi8(filter_.second)));
+    }
+    const __m256i stops = _mm256_or_si256(
+        hit,
+        _mm256_or_si256(_mm256_cmpeq_epi8(here, _mm256_setzero_si256()),
+                        _mm256_cmpeq_epi8(here, _mm256_set1_epi8(kCtrlZ))));
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i lone_cr =
+        _mm256_andnot_si256(_mm256_cmpeq_epi8(after, lf),
+                            _mm256_cmpeq_epi8(here, _mm256_set1_epi8('\r')));
+    const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi8(here, lf), lone_cr);
+    return {static_cast<unsigned>(_mm256_movemask_epi8(stops)),
+            static_cast<unsigned>(_mm256_movemask_epi8(ends))};
+  }
+#endif
 
   // The lines that end in the chunks from at_ on, bit i for byte at_ + i.
   void Count(std::uint64_t ends) {
@@ -150,24 +209,44 @@ class Scan {
 
 }  // namespace
 
-PlainLines ScanPlainLinesByByte(const char* data, std::size_t from,
-                                std::size_t to, const LineFilter& filter) {
+ScanWidth WidestScan() {
+#if defined(VELMO_SCAN_AVX2)
+  static const ScanWidth widest =
+      __builtin_cpu_supports("avx2") ? ScanWidth::k32 : ScanWidth::k16;
+  return widest;
+#elif defined(__SSE2__)
+  return ScanWidth::k16;
+#else
+  return ScanWidth::k1;
+#endif
+}
+
+PlainLines ScanPlainLinesAs(ScanWidth width, const char* data, std::size_t from,
+                            std::size_t to, const LineFilter& filter) {
   if (filter.kind == LineFilter::Kind::kEveryLine) return {0, from};
   Scan scan(data, from, to, filter);
-  scan.ByByte(to);
+  bool going = true;
+  switch (width) {
+#if defined(VELMO_SCAN_AVX2)
+    case ScanWidth::k32:
+      going = scan.ByWideChunk();
+      break;
+#endif
+#if defined(__SSE2__)
+    case ScanWidth::k16:
+      going = scan.ByChunk();
+      break;
+#endif
+    default:
+      break;
+  }
+  if (going) scan.ByByte(to);
   return scan.result();
 }
 
 PlainLines ScanPlainLines(const char* data, std::size_t from, std::size_t to,
                           const LineFilter& filter) {
-#if defined(__SSE2__)
-  if (filter.kind == LineFilter::Kind::kEveryLine) return {0, from};
-  Scan scan(data, from, to, filter);
-  if (scan.ByChunk()) scan.ByByte(to);
-  return scan.result();
-#else
-  return ScanPlainLinesByByte(data, from, to, filter);
-#endif
+  return ScanPlainLinesAs(WidestScan(), data, from, to, filter);
 }
 
 }  // namespace velmo

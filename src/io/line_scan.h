@@ -35,10 +35,16 @@ struct PlainLines {
 PlainLines ScanPlainLines(const char* data, std::size_t from, std::size_t to,
                           const LineFilter& filter);
 
-// The same, a byte at a time: the reference the fast scan is tested
-// against, and the scan where the processor has no 16-byte compares.
-PlainLines ScanPlainLinesByByte(const char* data, std::size_t from,
-                                std::size_t to, const LineFilter& filter);
+// How many bytes the scan compares at once: a byte at a time is the
+// reference that the wider ways are tested against; 32 needs AVX2.
+enum class ScanWidth { k1, k16, k32 };
+
+// The widest way this build and processor offer, which ScanPlainLines takes.
+ScanWidth WidestScan();
+
+// ScanPlainLines the given way; one this build lacks goes a byte at a time.
+PlainLines ScanPlainLinesAs(ScanWidth width, const char* data, std::size_t from,
+                            std::size_t to, const LineFilter& filter);
 
 }  // namespace velmo
 
