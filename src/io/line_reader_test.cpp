@@ -8,29 +8,11 @@
 
 #include "base/failure.h"
 #include "base/text.h"
+#include "support/chunked_file.h"
 #include "support/memory_platform.h"
 
 namespace velmo {
 namespace {
-
-// Hands out its bytes `chunk` at a time, to put every byte of a test at a
-// boundary between reads.
-class ChunkedFile : public InputFile {
- public:
-  ChunkedFile(std::string bytes, std::size_t chunk)
-      : bytes_(std::move(bytes)), chunk_(chunk) {}
-  std::size_t Read(char* buffer, std::size_t size) override {
-    const std::size_t n = std::min({size, chunk_, bytes_.size() - at_});
-    bytes_.copy(buffer, n, at_);
-    at_ += n;
-    return n;
-  }
-
- private:
-  std::string bytes_;
-  std::size_t chunk_;
-  std::size_t at_ = 0;
-};
 
 std::vector<std::string> ReadAll(
     const std::string& bytes, std::size_t chunk = 1 << 20,

@@ -10,6 +10,7 @@
 #include "base/failure.h"
 #include "base/text.h"
 #include "io/line_reader.h"
+#include "support/chunked_file.h"
 
 namespace velmo {
 namespace {
@@ -43,25 +44,6 @@ std::vector<std::string> Sources() {
   }
   return sources;
 }
-
-// Hands out its bytes `chunk` at a time, so that every byte of a source
-// comes to lie at the edge of the reader's buffer.
-class ChunkedFile : public InputFile {
- public:
-  ChunkedFile(std::string bytes, std::size_t chunk)
-      : bytes_(std::move(bytes)), chunk_(chunk) {}
-  std::size_t Read(char* buffer, std::size_t size) override {
-    const std::size_t n = std::min({size, chunk_, bytes_.size() - at_});
-    bytes_.copy(buffer, n, at_);
-    at_ += n;
-    return n;
-  }
-
- private:
-  std::string bytes_;
-  std::size_t chunk_;
-  std::size_t at_ = 0;
-};
 
 // The wide ways this build and processor can try: each is held to the
 // byte-at-a-time scan.
