@@ -23,33 +23,53 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The high bits of a hash, never all 0, tell names apart; the low bits
+// place them.
+std::uint64_t Tag(std::uint64_t hash, std::uint64_t index_bits) {
+  return (hash & ~index_bits) | (index_bits + 1);
+}
+
 }  // namespace
 
-const EarlierName* ConstantNames::Add(std::string_view name,
-                                      std::int64_t line) {
-  if (slots_.empty()) {
-    slots_.resize(kSlots);
-    // All the room at once: a long source then needs no more memory than a
-    // short one, and no copy while the names grow.
-    names_.reserve(kMostNames);
-  }
-  const std::uint64_t hash = FoldedHash(name);
-  // The high bits, never all 0, tell names apart; the low bits place them.
-  const std::uint64_t tag = (hash & ~kIndexBits) | (kIndexBits + 1);
-  std::size_t at = static_cast<std::size_t>(hash) & (kSlots - 1);
-  for (;; at = (at + 1) & (kSlots - 1)) {
+std::size_t ConstantNames::Probe(std::uint64_t hash, std::uint64_t tag,
+                                 std::string_view name) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = static_cast<std::size_t>(hash) & mask;;
+       at = (at + 1) & mask) {
     const std::uint64_t slot = slots_[at];
-    if (slot == 0) break;
+    if (slot == 0) return at;
     const std::size_t index = static_cast<std::size_t>(slot & kIndexBits);
     if ((slot & ~kIndexBits) == tag &&
         EqualIgnoringCase(names_[index].name, name)) {
-      return &names_[index];
+      return at;
     }
   }
-  if (names_.size() < kMostNames) {
-    slots_[at] = tag | names_.size();
-    names_.push_back({std::string(name), line});
+}
+
+void ConstantNames::Grow() {
+  slots_.assign(slots_.empty() ? kFirstSlots : slots_.size() * 2, 0);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t index = 0; index < names_.size(); ++index) {
+    std::size_t at = static_cast<std::size_t>(hashes_[index]) & mask;
+    while (slots_[at] != 0) at = (at + 1) & mask;
+    slots_[at] = Tag(hashes_[index], kIndexBits) | index;
   }
+}
+
+const EarlierName* ConstantNames::Add(std::string_view name,
+                                      std::int64_t line) {
+  if (slots_.empty()) Grow();
+  const std::uint64_t hash = FoldedHash(name);
+  const std::uint64_t tag = Tag(hash, kIndexBits);
+  const std::size_t at = Probe(hash, tag, name);
+  if (slots_[at] != 0) {
+    return &names_[static_cast<std::size_t>(slots_[at] & kIndexBits)];
+  }
+  if (names_.size() >= kMostNames) return nullptr;
+  slots_[at] = tag | names_.size();
+  names_.push_back({std::string(name), line});
+  hashes_.push_back(hash);
+  if (names_.size() * 3 > slots_.size() && slots_.size() < kMostSlots) Grow();
   return nullptr;
 }
 

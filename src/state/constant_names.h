@@ -31,14 +31,22 @@ class ConstantNames {
   const EarlierName* Add(std::string_view name, std::int64_t line);
 
  private:
-  // A power of two, so that no more than about a third of the slots fill.
-  static constexpr std::size_t kSlots = 32768;
-  static_assert(kMostNames * 3 <= kSlots);
+  // Powers of two; the table doubles whenever a third of it fills, up to
+  // the room for kMostNames.
+  static constexpr std::size_t kFirstSlots = 64;
+  static constexpr std::size_t kMostSlots = 32768;
+  static_assert(kMostNames * 3 <= kMostSlots);
   // A slot holds the high bits of a name's hash and its index in names_;
   // 0 marks an empty slot.
   static constexpr std::uint64_t kIndexBits = 0xFFFF;
   static_assert(kMostNames <= kIndexBits);
-  std::vector<std::uint64_t> slots_;  // allocated with the first name
+  // The slot where `name` with `tag` is, or the empty one where it belongs.
+  std::size_t Probe(std::uint64_t hash, std::uint64_t tag,
+                    std::string_view name) const;
+  void Grow();
+
+  std::vector<std::uint64_t> slots_;
+  std::vector<std::uint64_t> hashes_;  // of names_, for growing
   std::vector<EarlierName> names_;
 };
 
