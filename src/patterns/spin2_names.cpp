@@ -119,9 +119,9 @@ std::string_view Spin2NameFault(std::string_view name) {
   if (!IsAsciiLetter(name.front()) && name.front() != '_') {
     return "a name begins with a letter or _";
   }
-  if (name == "_") return "_ alone is no name";
-  if (!std::all_of(name.begin(), name.end(), IsNameByte)) {
-    return "a name holds only letters, digits and _";
+  if (name.size() == 1 && name[0] == '_') return "_ alone is no name";
+  for (char c : name) {
+    if (!IsNameByte(c)) return "a name holds only letters, digits and _";
   }
   if (IsSpin2ReservedWord(name)) return "it is a reserved word";
   return {};
