@@ -169,7 +169,7 @@ void ExpectSameReading(const std::string& source, std::size_t chunk,
 
 TEST(LineScanTest, PassingOverKeepsEveryLineThatMatters) {
   for (const std::string& source : Sources()) {
-    for (std::size_t chunk : {1, 2, 3, 7, 16, 17, 64, 1 << 16}) {
+    for (std::size_t chunk : {1u, 2u, 3u, 7u, 16u, 17u, 64u, 1u << 16}) {
       ExpectSameReading(source, chunk, kPair);
       ExpectSameReading(source, chunk, kEither);
     }
@@ -181,7 +181,7 @@ TEST(LineScanTest, PassingOverKeepsTheLineOfAFailure) {
   for (std::size_t length : {limit, limit + 1}) {
     const std::string source = "a\r\nb\n" + std::string(length, 'x') +
                                "\r\nc''\r\n" + std::string(length, 'y');
-    for (std::size_t chunk : {1000, 4096, 1 << 16}) {
+    for (std::size_t chunk : {1000u, 4096u, 1u << 16}) {
       ExpectSameReading(source, chunk, kPair);
     }
   }
