@@ -52,20 +52,30 @@ class Scan {
   // or a line that nears the limit, goes byte by byte.
   bool ByChunk() {
     while (at_ + 17 <= to_) {
-      if (at_ + 65 <= to_ && at_ + 64 - result_.next < kLimit) {
-        const Masks m0 = ChunkMasks(at_), m1 = ChunkMasks(at_ + 16),
-                    m2 = ChunkMasks(at_ + 32), m3 = ChunkMasks(at_ + 48);
-        if ((m0.stops | m1.stops | m2.stops | m3.stops) == 0) {
-          Count(m0.ends | (std::uint64_t{m1.ends} << 16) |
-                (std::uint64_t{m2.ends} << 32) |
-                (std::uint64_t{m3.ends} << 48));
-          at_ += 64;
-          continue;
-        }
-      }
+      PassBlocks();
+      if (at_ + 17 > to_) break;
       if (!Step16()) return false;
     }
     return true;
+  }
+
+  // Whole 64-byte blocks without a stop, up to the first that holds one or
+  // would bring its line near the limit. The position and the count stay
+  // in locals: through the members, every block would wait for the last
+  // block's stores.
+  void PassBlocks() {
+    Tally tally = StartTally();
+    while (tally.at + 65 <= to_ && tally.at + 64 - tally.next < kLimit) {
+      const Masks m0 = ChunkMasks(tally.at), m1 = ChunkMasks(tally.at + 16),
+                  m2 = ChunkMasks(tally.at + 32),
+                  m3 = ChunkMasks(tally.at + 48);
+      if ((m0.stops | m1.stops | m2.stops | m3.stops) != 0) break;
+      tally.Add(m0.ends | (std::uint64_t{m1.ends} << 16) |
+                    (std::uint64_t{m2.ends} << 32) |
+                    (std::uint64_t{m3.ends} << 48),
+                64);
+    }
+    EndTally(tally);
   }
 
   // Sixteen bytes from at_ on; a byte beyond them can be looked at.
@@ -74,8 +84,9 @@ class Scan {
     if (m.stops != 0 || at_ + 16 - result_.next >= kLimit) {
       return ByByte(at_ + 16);
     }
-    Count(m.ends);
-    at_ += 16;
+    Tally tally = StartTally();
+    tally.Add(m.ends, 16);
+    EndTally(tally);
     return true;
   }
 #endif
@@ -85,17 +96,22 @@ class Scan {
   // that holds a stop or nears the limit, goes the sixteen-byte way.
   __attribute__((target("avx2"))) bool ByWideChunk() {
     while (at_ + 65 <= to_) {
-      if (at_ + 64 - result_.next < kLimit) {
-        const Masks low = WideMasks(at_), high = WideMasks(at_ + 32);
-        if ((low.stops | high.stops) == 0) {
-          Count(low.ends | (std::uint64_t{high.ends} << 32));
-          at_ += 64;
-          continue;
-        }
-      }
+      PassWideBlocks();
+      if (at_ + 65 > to_) break;
       if (!Step16()) return false;
     }
     return ByChunk();
+  }
+
+  // PassBlocks with two 32-byte compares a block.
+  __attribute__((target("avx2"))) void PassWideBlocks() {
+    Tally tally = StartTally();
+    while (tally.at + 65 <= to_ && tally.at + 64 - tally.next < kLimit) {
+      const Masks low = WideMasks(tally.at), high = WideMasks(tally.at + 32);
+      if ((low.stops | high.stops) != 0) break;
+      tally.Add(low.ends | (std::uint64_t{high.ends} << 32), 64);
+    }
+    EndTally(tally);
   }
 #endif
 
@@ -164,12 +180,27 @@ class Scan {
   }
 #endif
 
-  // The lines that end in the chunks from at_ on, bit i for byte at_ + i.
-  void Count(std::uint64_t ends) {
-    result_.count += CountBits(ends);
-    const std::size_t last =
-        at_ + static_cast<std::size_t>(std::bit_width(ends));
-    result_.next = ends != 0 ? last : result_.next;
+  // The scan's position and count while it passes whole blocks.
+  struct Tally {
+    std::size_t at;
+    std::size_t next;
+    std::int64_t count;
+
+    // The lines that end in the `width` bytes from `at` on, bit i for
+    // byte at + i; then on past them.
+    void Add(std::uint64_t ends, std::size_t width) {
+      count += CountBits(ends);
+      const std::size_t last =
+          at + static_cast<std::size_t>(std::bit_width(ends));
+      next = ends != 0 ? last : next;
+      at += width;
+    }
+  };
+  Tally StartTally() const { return {at_, result_.next, result_.count}; }
+  void EndTally(const Tally& tally) {
+    at_ = tally.at;
+    result_.next = tally.next;
+    result_.count = tally.count;
   }
 #endif
 
