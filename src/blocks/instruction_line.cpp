@@ -138,10 +138,8 @@ std::string FirstWord(std::string_view code) {
   return LowerAscii(code.substr(0, end));
 }
 
-// Directives that emit no long into a cog.
-bool EmitsNoLong(std::string_view code) {
-  if (code.front() == '#') return true;  // conditional compilation
-  const std::string word = FirstWord(code);
+// Directives that emit no long into a cog, by the first word of the code.
+bool IsDirectiveWithoutLong(const std::string& word) {
   return word == "org" || word == "orgf" || word == "orgh" || word == "fit" ||
          word == "res";
 }
@@ -167,8 +165,11 @@ void NoteUnannotatedInstruction(RunState& state, std::string_view line) {
   std::string_view code = c > 0 ? Prefix(line, c - 1) : line;
   while (!code.empty() && IsBlank(code.front())) code.remove_prefix(1);
   while (!code.empty() && IsBlank(code.back())) code.remove_suffix(1);
-  if (code.empty() || EmitsNoLong(code)) return;
-  if (FirstWord(code) == "debug") {
+  // A "#" begins conditional compilation.
+  if (code.empty() || code.front() == '#') return;
+  const std::string word = FirstWord(code);
+  if (IsDirectiveWithoutLong(word)) return;
+  if (word == "debug") {
     ReportNote(state, state.place.line,
                "debug() without an annotation emits a long only in a debug "
                "build: the patterns fit the build without debugging");
@@ -216,7 +217,9 @@ void ReadInstructionLine(RunState& state, std::string_view line) {
   if (c > 1 && c < Length(line)) {
     annotation = CutAnnotation(line.substr(static_cast<std::size_t>(c)));
   }
-  if (!HasMark(annotation)) NoteUnannotatedInstruction(state, written);
+  if (state.settings.show_notes && !HasMark(annotation)) {
+    NoteUnannotatedInstruction(state, written);
+  }
   if (annotation.empty()) return;
 
   const int longs = LongCount(line, c);

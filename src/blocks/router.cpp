@@ -27,7 +27,9 @@ void NoteClosingText(RunState& state, std::string_view marker) {
   ReportNote(state, state.place.line, text);
 }
 
-// `rest` begins with `marker`; byte by byte, as markers are a few bytes.
+// `rest` begins with `marker`. Byte by byte, as markers are a few bytes:
+// std::string_view::starts_with calls memcmp for them, which costs about 2%
+// more instructions over a whole realistic source.
 bool BeginsWith(std::string_view rest, std::string_view marker) {
   if (rest.size() < marker.size()) return false;
   for (std::size_t i = 0; i < marker.size(); ++i) {

@@ -17,12 +17,10 @@ bool IsPathSeparator(char c) {
 #endif
 }
 
-std::string DirectoryPart(std::string_view name) {
-  for (std::size_t at = name.size(); at > 0; --at) {
-    if (IsPathSeparator(name[at - 1]))
-      return std::string(name.substr(0, at - 1));
-  }
-  return {};
+std::size_t FileNameStart(std::string_view path) {
+  std::size_t at = path.size();
+  while (at > 0 && !IsPathSeparator(path[at - 1])) --at;
+  return at;
 }
 
 #ifndef _WIN32

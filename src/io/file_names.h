@@ -5,6 +5,7 @@
 #ifndef VELMO_IO_FILE_NAMES_H_
 #define VELMO_IO_FILE_NAMES_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,8 +13,9 @@ namespace velmo {
 
 bool IsPathSeparator(char c);
 
-// The name up to its last separator (without it); empty when it has none.
-std::string DirectoryPart(std::string_view name);
+// Where the file name begins in a path: the length of its directory part,
+// the last separator included; 0 when it has none.
+std::size_t FileNameStart(std::string_view path);
 
 // The name as given when something of that exact name exists; otherwise each
 // part that does not exist as written is replaced by the first entry of its

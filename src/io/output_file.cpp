@@ -136,14 +136,6 @@ class ReplacingOutputFile : public OutputFile {
   bool committed_ = false;
 };
 
-// The length of the directory part of `path`, its last separator included;
-// 0 when it has none.
-std::size_t DirectoryLength(const std::string& path) {
-  std::size_t length = path.size();
-  while (length > 0 && !IsPathSeparator(path[length - 1])) --length;
-  return length;
-}
-
 // The file that `path` finally names: symbolic links are followed, also to
 // a target that does not exist yet.
 std::string FollowLinks(std::string path) {
@@ -157,7 +149,7 @@ std::string FollowLinks(std::string path) {
     target.resize(static_cast<std::size_t>(length));
     // A relative link is read from the link's own directory.
     const bool relative = target.empty() || !IsPathSeparator(target[0]);
-    path = relative ? path.substr(0, DirectoryLength(path)) + target : target;
+    path = relative ? path.substr(0, FileNameStart(path)) + target : target;
   }
 #endif
   return path;
@@ -166,7 +158,7 @@ std::string FollowLinks(std::string path) {
 // Opens a new file beside `target` with a name no other run can have;
 // `temporary` receives it.
 int CreateTemporaryBeside(const std::string& target, std::string& temporary) {
-  const std::size_t directory = DirectoryLength(target);
+  const std::size_t directory = FileNameStart(target);
   temporary =
       target.substr(0, directory) + "." + target.substr(directory) + ".XXXXXX";
 #ifdef _WIN32

@@ -16,13 +16,6 @@ std::string_view SkipBlanks(std::string_view t) {
   return t;
 }
 
-// Where the file name starts: past the last separator of the path.
-std::size_t FileNameStart(std::string_view name) {
-  std::size_t at = name.size();
-  while (at > 0 && !IsPathSeparator(name[at - 1])) --at;
-  return at;
-}
-
 }  // namespace
 
 std::string CommandTail(const std::vector<std::string>& arguments) {

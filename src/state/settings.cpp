@@ -184,11 +184,12 @@ class SettingsNotes {
  public:
   explicit SettingsNotes(std::vector<SettingsNote>* notes) : notes_(notes) {}
 
-  void Check(std::int64_t line_number, const SettingsLine& line) {
+  // `key` is the known key that `line` sets, or null.
+  void Check(std::int64_t line_number, const SettingsLine& line,
+             const Key* key) {
     if (notes_ == nullptr || !line.has_equals || !LooksLikeKey(line.key)) {
       return;
     }
-    const Key* key = FindKey(line.key);
     if (key == nullptr) {
       std::string note = "unknown key ";
       note.append(line.key);
@@ -219,14 +220,17 @@ class SettingsNotes {
   std::int64_t last_line_[std::size(kKeys)] = {};
 };
 
+// Sets what `line` sets; gives its key, or null when it sets nothing.
+const Key* ApplySplitLine(const SettingsLine& line, Settings& settings) {
+  const Key* key = line.has_equals ? FindKey(line.key) : nullptr;
+  if (key != nullptr) ApplyValue(*key, line.value, settings);
+  return key;
+}
+
 }  // namespace
 
 void ApplySettingsLine(std::string_view line, Settings& settings) {
-  const SettingsLine parts = SplitSettingsLine(line);
-  if (!parts.has_equals) return;
-  if (const Key* key = FindKey(parts.key)) {
-    ApplyValue(*key, parts.value, settings);
-  }
+  ApplySplitLine(SplitSettingsLine(line), settings);
 }
 
 Settings LoadSettings(FileSystem& fs, Place& place,
@@ -237,9 +241,8 @@ Settings LoadSettings(FileSystem& fs, Place& place,
   LineReader reader(fs.OpenForReading(kSettingsFileName));
   while (!reader.AtEndOfFile()) {
     ++place.line;  // the line about to be read, also if reading it fails
-    const std::string_view line = reader.ReadTextLine();
-    ApplySettingsLine(line, settings);
-    checker.Check(place.line, SplitSettingsLine(line));
+    const SettingsLine line = SplitSettingsLine(reader.ReadTextLine());
+    checker.Check(place.line, line, ApplySplitLine(line, settings));
   }
   return settings;
 }
