@@ -87,6 +87,26 @@ check "read-only output: message" $'\nPath/File access error in DEMO.VLM' "$err"
 check "read-only output: no name lines" "" "$out"
 check "read-only output: unchanged" old "$(cat "$work/DEMO.VLM")"
 
+# A writable output in a directory this user cannot write: the whole file
+# cannot be made beside it, so the run stops before the source is read.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+  fresh
+  demo_source >"$work/DEMO.SPIN2"
+  echo old >"$work/DEMO.VLM"
+  chmod 755 "$scratch" "$work"
+  chown 65534:65534 "$work/DEMO.VLM"
+  (cd "$work" && setpriv --reuid=65534 --regid=65534 --clear-groups \
+    "$velmo" demo </dev/null >"$scratch/out" 2>"$scratch/err")
+  status=$? out=$(cat "$scratch/out") err=$(cat "$scratch/err")
+  check "read-only directory: status" 2 "$status"
+  check "read-only directory: message" $'\nPath/File access error in DEMO.VLM' "$err"
+  check "read-only directory: no name lines" "" "$out"
+  check "read-only directory: unchanged" old "$(cat "$work/DEMO.VLM")"
+  only_files "read-only directory" $'DEMO.SPIN2\nDEMO.VLM\nVELMO.INI'
+else
+  echo "skipped the read-only directory: it needs root and setpriv to drop it"
+fi
+
 # Standard output that cannot be written stops the run; no output appears.
 if [ -w /dev/full ]; then
   fresh
