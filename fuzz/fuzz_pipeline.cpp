@@ -112,7 +112,8 @@ Outcome Run(const std::string& ini, const std::string& source,
   fs.files[input_name] = source;
   MemoryConsole console;
   Outcome outcome;
-  outcome.status = RunVelmo({"F"}, fs, console, kReadBufferSize);
+  outcome.status =
+      static_cast<int>(RunVelmo({"F"}, fs, console, kReadBufferSize));
   outcome.out = console.out;
   outcome.err = console.err;
   const auto output = fs.files.find(output_name);

@@ -1,5 +1,6 @@
 #include "run/driver.h"
 
+#include <exception>
 #include <new>
 
 #include "base/failure.h"
@@ -12,10 +13,6 @@
 
 namespace velmo {
 namespace {
-
-constexpr int kRunCompleted = 0;
-constexpr int kRunCompletedWithErrors = 1;
-constexpr int kRunStopped = 2;
 
 std::string AskForSourceName(Console& console) {
   for (;;) {
@@ -48,11 +45,11 @@ std::unique_ptr<InputFile> OpenSource(FileSystem& fs, const std::string& name) {
   }
 }
 
-int Run(RunState& state, const std::vector<std::string>& arguments,
-        FileSystem& fs, Console& console, std::size_t read_buffer_size) {
+ExitStatus Run(RunState& state, const std::vector<std::string>& arguments,
+               FileSystem& fs, Console& console, std::size_t read_buffer_size) {
   if (const std::optional<std::string> text = InformationAskedFor(arguments)) {
     console.Write(*text);
-    return kRunCompleted;
+    return ExitStatus::kCompleted;
   }
   state.messages = MessageStream(&console);
   std::vector<SettingsNote> notes;
@@ -68,11 +65,11 @@ int Run(RunState& state, const std::vector<std::string>& arguments,
   std::unique_ptr<InputFile> source = OpenSource(fs, names.input);
   if (!source) {
     console.WriteError("Input file not found\n");
-    return kRunStopped;
+    return ExitStatus::kStopped;
   }
   if (fs.IsSameFile(names.input, names.output)) {
     console.WriteError("Output file would overwrite input file\n");
-    return kRunStopped;
+    return ExitStatus::kStopped;
   }
   state.place = Place{names.output};
   state.output = OutputSink(fs.CreateForWriting(names.output));
@@ -89,7 +86,8 @@ int Run(RunState& state, const std::vector<std::string>& arguments,
   WriteRunSummary(state, console);
   // Only a run that got this far puts its output in place.
   state.output.Close();
-  return state.totals.errors > 0 ? kRunCompletedWithErrors : kRunCompleted;
+  return state.totals.errors > 0 ? ExitStatus::kCompletedWithErrors
+                                 : ExitStatus::kCompleted;
 }
 
 // The failure report on standard error; when that cannot be written
@@ -104,8 +102,7 @@ void ReportFailure(Console& console, const std::string& message,
       console.WaitForKey();
       console.WriteError("\n");
     }
-  } catch (const RunFailure&) {
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {
   }
 }
 
@@ -113,15 +110,19 @@ void ReportFailure(Console& console, const std::string& message,
 void FlushMessages(RunState& state) noexcept {
   try {
     state.messages.Flush();
-  } catch (const RunFailure&) {
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {
   }
 }
 
 }  // namespace
 
-int RunVelmo(const std::vector<std::string>& arguments, FileSystem& fs,
-             Console& console, std::size_t read_buffer_size) {
+std::vector<std::string> CommandArguments(int argc, const char* const* argv) {
+  if (argc < 1) return {};
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+ExitStatus RunVelmo(const std::vector<std::string>& arguments, FileSystem& fs,
+                    Console& console, std::size_t read_buffer_size) {
   RunState state;
   try {
     return Run(state, arguments, fs, console, read_buffer_size);
@@ -135,8 +136,14 @@ int RunVelmo(const std::vector<std::string>& arguments, FileSystem& fs,
     state.output.Abandon();
     FlushMessages(state);
     ReportFailure(console, kOutOfStringSpace, state.place.Text());
+  } catch (const std::exception& unexpected) {
+    // Any other failure of the library still stops the run as one: the
+    // output abandoned, its report on the console.
+    state.output.Abandon();
+    FlushMessages(state);
+    ReportFailure(console, unexpected.what(), state.place.Text());
   }
-  return kRunStopped;
+  return ExitStatus::kStopped;
 }
 
 }  // namespace velmo

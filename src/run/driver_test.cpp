@@ -22,7 +22,7 @@ class DriverTest : public testing::Test {
   Result Run(std::vector<std::string> arguments,
              std::deque<std::string> answers = {}) {
     console_.answers = std::move(answers);
-    const int status = RunVelmo(arguments, fs_, console_);
+    const int status = static_cast<int>(RunVelmo(arguments, fs_, console_));
     return {status, console_.out, console_.err};
   }
 
