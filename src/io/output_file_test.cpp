@@ -19,8 +19,17 @@
 namespace velmo {
 namespace {
 
-enum Call { kOpen, kRead, kWrite, kClose, kRename, kUnlink, kFchmod, kReadlink,
-            kCallCount };
+enum Call {
+  kOpen,
+  kRead,
+  kWrite,
+  kClose,
+  kRename,
+  kUnlink,
+  kFchmod,
+  kReadlink,
+  kCallCount
+};
 
 // The next call of a kind fails with `error`, after `skipped` calls that
 // pass.
@@ -140,12 +149,9 @@ TEST_F(OutputFileTest, FailureLeavesTargetAndNoTemporaryFile) {
     int error;
     const char* message;
   } rows[] = {
-      {kWrite, ENOSPC, kDiskFull},
-      {kWrite, EIO, kDiskFull},
-      {kClose, EIO, kDiskFull},
-      {kClose, ENOSPC, kDiskFull},
-      {kRename, EACCES, kAccessError},
-      {kRename, EXDEV, kAccessError},
+      {kWrite, ENOSPC, kDiskFull},     {kWrite, EIO, kDiskFull},
+      {kClose, EIO, kDiskFull},        {kClose, ENOSPC, kDiskFull},
+      {kRename, EACCES, kAccessError}, {kRename, EXDEV, kAccessError},
   };
   for (const auto& row : rows) {
     Put("T.VLM", "old");

@@ -390,6 +390,27 @@ TEST_F(DriverTest, ReadFailuresMidway) {
   r = Run({"demo"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "\nOut of string space in DEMO.SPIN2\n");
+
+  // Any other exception stops the run as a failure does: reported, the old
+  // output kept, the status 2.
+  console_ = MemoryConsole();
+  fs_.files["DEMO.VLM"] = "old";
+  fs_.read_fault_is_out_of_memory = false;
+  fs_.read_fault_is_unexpected = true;
+  r = Run({"demo"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "\nvector in DEMO.SPIN2\n");
+  EXPECT_EQ(fs_.files["DEMO.VLM"], "old");
+}
+
+TEST(CommandArgumentsTest, WordsAfterTheName) {
+  const char* words[] = {"velmo", "demo", "x", nullptr};
+  EXPECT_EQ(CommandArguments(3, words),
+            (std::vector<std::string>{"demo", "x"}));
+  EXPECT_EQ(CommandArguments(1, words), std::vector<std::string>{});
+  // A process started with no words at all, not even its name.
+  const char* none[] = {nullptr};
+  EXPECT_EQ(CommandArguments(0, none), std::vector<std::string>{});
 }
 
 TEST_F(DriverTest, KeyWaitOnlyAtATerminal) {

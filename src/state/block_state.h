@@ -6,11 +6,11 @@
 #define VELMO_STATE_BLOCK_STATE_H_
 
 #include <array>
-#include <cassert>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "base/check.h"
 #include "state/pattern_column.h"
 
 namespace velmo {
@@ -58,8 +58,9 @@ struct BlockState {
 
 inline void BlockState::AddLabel(char c, std::string pattern_name,
                                  std::int64_t line) {
-  // Invariant: only letters and digits, each once, so at most 62 labels.
-  assert(LabelIndex(c) == 0 && label_set.size() < kMaxLabels);
+  // Invariant: only letters and digits, each once, so at most 62 labels;
+  // checked in every build, since the tables above are sized by it.
+  VELMO_CHECK(LabelIndex(c) == 0 && label_set.size() < kMaxLabels);
   label_set.push_back(c);
   const std::size_t index = label_set.size();
   label_index_[static_cast<unsigned char>(c)] =
