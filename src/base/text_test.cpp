@@ -14,8 +14,16 @@ TEST(TextTest, Find) {
     std::string t, p;
     std::int64_t position;
   } cases[] = {
-      {"", "a", 0},    {"", "", 0},      {"abc", "", 1},   {"aXa", "a", 1},
-      {"abc", "C", 0}, {"abc", "bc", 2}, {"ab", "abc", 0}, {"x'''y", "'''", 2},
+      {"", "a", 0},
+      {"", "", 0},
+      {"abc", "", 1},
+      {"aXa", "a", 1},
+      {"abc", "C", 0},
+      {"abc", "bc", 2},
+      {"ab", "abc", 0},
+      {"x'''y", "'''", 2},
+      // A first-byte match that fails, then one that overlaps it.
+      {"aab", "ab", 2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Find(c.t, c.p), c.position) << c.t << " / " << c.p;
@@ -60,6 +68,8 @@ TEST(TextTest, TrimsRemoveSpacesOnly) {
 TEST(TextTest, LowerAsciiAndCompare) {
   EXPECT_EQ(LowerAscii("Name.Column"), "name.column");
   EXPECT_EQ(LowerAscii("\xC4Z\xFF"), "\xC4z\xFF");
+  EXPECT_EQ(UpperAscii("lazy"), "LAZY");
+  EXPECT_EQ(UpperAscii("a@z{\xE4"), "A@Z{\xE4");
   EXPECT_GT(CompareText("a", "Z"), 0);
   EXPECT_GT(CompareText("ab", "a"), 0);
   EXPECT_GT(CompareText("\xC8", "z"), 0);

@@ -141,6 +141,23 @@ TEST(RouterTest, FindMarkerAgreesWithTwoSearches) {
   }
 }
 
+// Markers that share their first byte only: the lines outside a block that
+// are passed over unread must be those that hold neither marker.
+TEST(RouterTest, MarkersSharingOnlyTheirFirstByte) {
+  const std::pair<const char*, const char*> markers[] = {{"'!", "'#"},
+                                                         {"'#", "'!"}};
+  for (const auto& [skipf, execf] : markers) {
+    for (const char* marker : {skipf, execf}) {
+      TestRun run;
+      run.state.settings.skipf_string = skipf;
+      run.state.settings.execf_string = execf;
+      const std::string m = marker;
+      run.Feed({"plain line", "'A " + m + " a", " nop 'a", " nop '|", m});
+      EXPECT_EQ(run.state.totals.skip_patterns, 1) << skipf << " " << m;
+    }
+  }
+}
+
 TEST(RouterTest, EmptySkipfMarkerIgnoresEveryLine) {
   TestRun run;
   run.state.settings.skipf_string = "";

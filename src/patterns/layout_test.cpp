@@ -45,9 +45,9 @@ TEST(LayoutTest, PowerOfTwoTabSizesPadAsAnyOther) {
         const Pad pad = PadToColumn(current, target, tab);
         if (target - current <= 1) continue;  // a single space or nothing
         const std::string want =
-            n >= tab ? std::string(static_cast<std::size_t>(n / tab), '\t')
-                     : std::string(static_cast<std::size_t>(target - current),
-                                   ' ');
+            n >= tab
+                ? std::string(static_cast<std::size_t>(n / tab), '\t')
+                : std::string(static_cast<std::size_t>(target - current), ' ');
         ASSERT_EQ(pad.text, want) << current << " " << target << " " << tab;
         ASSERT_EQ(pad.column, target);
       }
@@ -150,6 +150,9 @@ TEST(LayoutTest, BitsComment) {
   } cases[] = {
       {"00___", "\t\t\t\t\t\t'  2"},
       {"010101010101", "\t\t\t\t\t' 12"},
+      // Below 10 a space keeps the count right-aligned; from 10 on none.
+      {"010101010", "\t\t\t\t\t'  9"},
+      {"0101010101", "\t\t\t\t\t' 10"},
       // With "%" in front these value parts end at columns 71 and 72.
       {std::string(46, '0'), "\t' 46"},
       {std::string(47, '0'), " ' 47"},

@@ -295,6 +295,8 @@ TEST_F(DriverTest, Spin2Notes) {
        "DEMO.SPIN2:3: note: this line closed the block: it begins with the "
        "marker '' (a comment that begins so, such as '' text, ends a "
        "block)\n"},
+      // The marker and blanks only: no text behind it.
+      {"", "'A '' a\r\n nop 'a\r\n'' \t\r\n", ""},
       // Block ends.
       {"", "'A ''' a\r\n'B ''' b\r\n nop 'a\r\n" + close,
        "DEMO.SPIN2:2: note: label b (B) owns no column: no constant is "
@@ -316,7 +318,7 @@ TEST_F(DriverTest, Spin2Notes) {
       {"",
        open + "' a comment\r\n        ' an indented comment\r\nloop\r\n" +
            " org\r\n\tres 1\r\n fit 496\r\n orgh\r\n  #ifdef X\r\n   \r\n" +
-           close,
+           " ORG\r\n\tRES 1\r\n" + close,
        ""},
   };
   for (const Case& c : cases) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/failure.h"
+#include "base/text.h"
 #include "support/test_run.h"
 
 namespace velmo {
@@ -19,6 +21,27 @@ TEST(DiagnosticsTest, ErrorAndWarningLines) {
   EXPECT_EQ(run.state.totals.errors, 1);
   EXPECT_EQ(run.state.totals.warnings, 1);
   EXPECT_TRUE(run.state.block.diagnostic_flag);
+}
+
+// A diagnostic line keeps the text limit: one that would pass it stops the
+// run, and nothing of it is written.
+TEST(DiagnosticsTest, LineAtTheTextLimit) {
+  const std::string head = "' Warning in line 3 : 1 after space for ";
+  const auto fitting = static_cast<std::size_t>(kTextLimit) - head.size();
+  for (const std::size_t length : {fitting, fitting + 1, std::size_t{32740}}) {
+    TestRun run;
+    run.state.place.line = 3;
+    const std::string name(length, 'n');
+    if (length == fitting) {
+      ReportWarning(run.state, "1 after space for ", name);
+      EXPECT_EQ(run.Output(), head + name + "\r\n");
+    } else {
+      EXPECT_THROW(ReportWarning(run.state, "1 after space for ", name),
+                   RunFailure)
+          << length;
+      EXPECT_EQ(run.Output(), "") << length;
+    }
+  }
 }
 
 TEST(DiagnosticsTest, WarningsOffAreCountedNotWritten) {
