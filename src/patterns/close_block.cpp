@@ -13,17 +13,17 @@ namespace velmo {
 namespace {
 
 // Columns whose first "1" stands this far left or further never count.
-constexpr std::int64_t kNoOnePosition = 255;
+constexpr std::int64_t kFirstUncountedOnePosition = 255;
 
 // The leftmost "1" over all labelled columns, as a 1-based position.
 std::int64_t SmallestOnePosition(const BlockState& block) {
-  std::int64_t smallest = kNoOnePosition;
+  std::int64_t smallest = kFirstUncountedOnePosition;
   for (const AnnotationColumn& column : block.columns) {
     if (block.LabelIndex(column.owner) == 0) continue;
     const std::int64_t p = column.marks.FirstOnePosition();
     if (p > 0 && p < smallest) smallest = p;
   }
-  return smallest == kNoOnePosition ? 1 : smallest;
+  return smallest == kFirstUncountedOnePosition ? 1 : smallest;
 }
 
 bool HasDigit(const std::string& text) {
@@ -145,8 +145,9 @@ void CloseBlock(RunState& state) {
     ValueTextTo(value, column, settings, smallest_one);
     WriteConstantLine(state.output, settings, name, value);
     if (settings.show_notes) {
-      full_name.assign(settings.name_prefix).append(name).append(
-          settings.name_suffix);
+      full_name.assign(settings.name_prefix)
+          .append(name)
+          .append(settings.name_suffix);
       NoteConstantName(state, full_name, closing_line);
     }
     // A second column of the same label finds the name empty.
