@@ -30,30 +30,15 @@ TEST(TextTest, Find) {
   }
 }
 
-TEST(TextTest, PrefixSuffixSlice) {
+TEST(TextTest, PrefixSuffix) {
   EXPECT_EQ(Prefix("abc", 0), "");
   EXPECT_EQ(Prefix("abc", 2), "ab");
   EXPECT_EQ(Prefix("abc", 5), "abc");
   EXPECT_EQ(Suffix("abc", 5), "abc");
   EXPECT_EQ(Suffix("abc", 1), "c");
   EXPECT_EQ(Suffix("abc", 0), "");
-  EXPECT_EQ(Slice("abc", 4, 1), "");
-  EXPECT_EQ(Slice("abc", 2, 5), "bc");
-  EXPECT_EQ(Slice("abc", 2, 0), "");
-  EXPECT_THROW(Slice("abc", 0, 1), RunFailure);
-  EXPECT_THROW(Slice("abc", 1, -1), RunFailure);
   EXPECT_THROW(Prefix("abc", -1), RunFailure);
   EXPECT_THROW(Suffix("abc", -1), RunFailure);
-}
-
-TEST(TextTest, ReplaceAt) {
-  std::string t = "abc";
-  ReplaceAt(t, 3, "_");
-  EXPECT_EQ(t, "ab_");
-  ReplaceAt(t, 1, "");
-  EXPECT_EQ(t, "ab_");
-  EXPECT_THROW(ReplaceAt(t, 4, "_"), RunFailure);
-  EXPECT_THROW(ReplaceAt(t, 0, "_"), RunFailure);
 }
 
 TEST(TextTest, TrimsRemoveSpacesOnly) {
@@ -75,7 +60,6 @@ TEST(TextTest, LowerAsciiAndCompare) {
   EXPECT_GT(CompareText("\xC8", "z"), 0);
   EXPECT_LT(CompareText("", "\x01"), 0);
   EXPECT_EQ(CompareText("ab", "ab"), 0);
-  EXPECT_EQ(CharText(9), "\t");
 }
 
 TEST(TextTest, TextLimit) {

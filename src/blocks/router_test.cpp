@@ -103,10 +103,10 @@ TEST(RouterTest, ColumnOneMarkerClosesOnlyACollectingBlock) {
   TestRun run;
   run.Feed({"'a ''' a", "'''", " nop ' a"});
   EXPECT_EQ(run.state.block.label_set, "a");  // still open: not closed early
-  EXPECT_TRUE(run.state.block.in_block);
+  EXPECT_TRUE(run.state.block.mark_recorded);
   run.Feed({"''"});
   EXPECT_TRUE(run.state.block.label_set.empty());
-  EXPECT_FALSE(run.state.block.in_block);
+  EXPECT_FALSE(run.state.block.mark_recorded);
   EXPECT_EQ(run.state.block.mode, BlockMode::kExecf);
 }
 

@@ -39,7 +39,9 @@ struct BlockState {
   // columns[n - 1] is annotation column n.
   std::vector<AnnotationColumn> columns;
   std::int64_t long_count = 0;
-  bool in_block = false;
+  // An instruction line put a mark into a column since the block opened:
+  // only then does a marker in column 1 close the block.
+  bool mark_recorded = false;
   // A diagnostic was reported since the last block end.
   bool diagnostic_flag = false;
 
