@@ -7,6 +7,7 @@
 #include "blocks/router.h"
 #include "io/line_reader.h"
 #include "run/source_name.h"
+#include "run/summary.h"
 #include "run/usage.h"
 #include "state/diagnostics.h"
 #include "state/run_state.h"
