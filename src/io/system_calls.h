@@ -41,6 +41,9 @@ ssize_t readlink(const char* path, char* buffer, std::size_t size);
 
 namespace velmo {
 
+// The message for an open or create that failed with `error`.
+const char* MessageForOpenError(int error, bool creating);
+
 // Owns an open file descriptor: closes it once, at Close or at the end.
 class FileDescriptor {
  public:
