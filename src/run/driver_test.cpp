@@ -11,7 +11,7 @@ namespace velmo {
 namespace {
 
 struct Result {
-  int status;
+  ExitStatus status;
   std::string out, err;
 };
 
@@ -22,7 +22,7 @@ class DriverTest : public testing::Test {
   Result Run(std::vector<std::string> arguments,
              std::deque<std::string> answers = {}) {
     console_.answers = std::move(answers);
-    const int status = static_cast<int>(RunVelmo(arguments, fs_, console_));
+    const ExitStatus status = RunVelmo(arguments, fs_, console_);
     return {status, console_.out, console_.err};
   }
 
@@ -35,7 +35,7 @@ constexpr const char* kCounts = "Warnings = 0 \nErrors = 0 \n";
 TEST_F(DriverTest, EmptySource) {
   fs_.files["DEMO.SPIN2"] = "";
   const Result r = Run({"demo"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, ExitStatus::kCompleted);
   EXPECT_EQ(r.out, std::string("Input  file = DEMO.SPIN2\n"
                                "Output file = DEMO.VLM\n") +
                        kCounts);
@@ -57,7 +57,7 @@ TEST_F(DriverTest, HelpAndVersion) {
         std::pair{"--version", &version}}) {
     console_ = MemoryConsole();
     const Result r = Run({argument, "demo"});
-    EXPECT_EQ(r.status, 0) << argument;
+    EXPECT_EQ(r.status, ExitStatus::kCompleted) << argument;
     EXPECT_TRUE(std::regex_match(r.out, *text)) << argument << ": " << r.out;
     EXPECT_EQ(r.err, "") << argument;
   }
@@ -67,14 +67,14 @@ TEST_F(DriverTest, HelpAndVersion) {
 TEST_F(DriverTest, OnlyTheWholeFirstArgumentAsksForHelp) {
   // Anything else names a source, "--x" and "--help" second included.
   fs_.files["--X.SPIN2"] = "";
-  EXPECT_EQ(Run({"--x"}).status, 0);
+  EXPECT_EQ(Run({"--x"}).status, ExitStatus::kCompleted);
   EXPECT_TRUE(fs_.files.count("--X.VLM"));
   for (const std::vector<std::string>& arguments :
        std::vector<std::vector<std::string>>{
            {"demo", "--help"}, {"--helpx"}, {"-H"}, {"--VERSION"}}) {
     console_ = MemoryConsole();
     const Result r = Run(arguments);
-    EXPECT_EQ(r.status, 2) << arguments[0];
+    EXPECT_EQ(r.status, ExitStatus::kStopped) << arguments[0];
     EXPECT_EQ(r.err, "Input file not found\n") << arguments[0];
   }
 }
@@ -82,7 +82,7 @@ TEST_F(DriverTest, OnlyTheWholeFirstArgumentAsksForHelp) {
 TEST_F(DriverTest, PromptDialogue) {
   fs_.files["demo.SPIN2"] = "";
   const Result r = Run({}, {"", "a,b", "demo"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, ExitStatus::kCompleted);
   EXPECT_EQ(r.out, std::string("Source input file? Source input file? "
                                "Redo from start\nSource input file? "
                                "Input  file = demo.SPIN2\n"
@@ -97,10 +97,10 @@ TEST_F(DriverTest, OutputBesideTheSource) {
   fs_.files["my.proj/foo.spin2"] = "";
   fs_.files["MY.PROJ/FOO.SPIN2"] = "";
   fs_.files["MY.VLM"] = "unrelated";
-  EXPECT_EQ(Run({"my.proj/foo.spin2"}).status, 0);
+  EXPECT_EQ(Run({"my.proj/foo.spin2"}).status, ExitStatus::kCompleted);
   EXPECT_TRUE(fs_.files.count("MY.PROJ/FOO.VLM"));
   console_ = MemoryConsole();
-  EXPECT_EQ(Run({}, {"my.proj/foo.spin2"}).status, 0);
+  EXPECT_EQ(Run({}, {"my.proj/foo.spin2"}).status, ExitStatus::kCompleted);
   EXPECT_TRUE(console_.out.ends_with("Output file = my.proj/foo.VLM\n" +
                                      std::string(kCounts)))
       << console_.out;
@@ -110,7 +110,7 @@ TEST_F(DriverTest, OutputBesideTheSource) {
 
 TEST_F(DriverTest, PromptAtEndOfInput) {
   const Result r = Run({}, {""});
-  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.status, ExitStatus::kStopped);
   EXPECT_EQ(r.out, "Source input file? Source input file? ");
   EXPECT_EQ(r.err, "\nInput past end of file in standard input\n");
 }
@@ -146,7 +146,7 @@ TEST_F(DriverTest, StoppedRuns) {
     fs_.files = c.files;
     console_ = MemoryConsole();
     const Result r = Run(c.arguments);
-    EXPECT_EQ(r.status, 2) << c.err;
+    EXPECT_EQ(r.status, ExitStatus::kStopped) << c.err;
     EXPECT_EQ(r.err, c.err);
     for (const auto& [name, bytes] : c.files) {
       EXPECT_EQ(fs_.files[name], bytes) << "input changed: " << name;
@@ -157,11 +157,13 @@ TEST_F(DriverTest, StoppedRuns) {
 TEST_F(DriverTest, StatusTellsErrorsFromSuccess) {
   struct Case {
     std::string source;
-    int status;
+    ExitStatus status;
   } cases[] = {
-      {"", 0},
-      {"'A ''' a\r\n nop ' a\r\n nop 'a\r\n'''\r\n", 0},  // a warning
-      {"'A ''' a\r\n nop 'b\r\n'''\r\n", 1},              // an error
+      {"", ExitStatus::kCompleted},
+      {"'A ''' a\r\n nop ' a\r\n nop 'a\r\n'''\r\n",
+       ExitStatus::kCompleted},  // a warning
+      {"'A ''' a\r\n nop 'b\r\n'''\r\n",
+       ExitStatus::kCompletedWithErrors},  // an error
   };
   for (const Case& c : cases) {
     fs_.files = {{"VELMO.INI", ""}, {"DEMO.SPIN2", c.source}};
@@ -252,7 +254,7 @@ TEST_F(DriverTest, SettingsNotes) {
     console_ = MemoryConsole();
     const Result r = Run({"demo"});
     EXPECT_EQ(r.err, c.err) << c.settings;
-    EXPECT_EQ(r.status, 0) << c.settings;
+    EXPECT_EQ(r.status, ExitStatus::kCompleted) << c.settings;
   }
 }
 
@@ -330,7 +332,7 @@ TEST_F(DriverTest, Spin2Notes) {
       console_ = MemoryConsole();
       const Result r = Run({"demo"});
       EXPECT_EQ(r.err, notes ? c.err : "") << c.source;
-      EXPECT_EQ(r.status, 0) << c.source;
+      EXPECT_EQ(r.status, ExitStatus::kCompleted) << c.source;
       // Notes change nothing else.
       if (notes) output = fs_.files["DEMO.VLM"];
       EXPECT_EQ(fs_.files["DEMO.VLM"], output) << c.source;
@@ -343,7 +345,7 @@ TEST_F(DriverTest, StoppedRunLeavesTheOldOutput) {
   fs_.files["DEMO.VLM"] = "old";
   fs_.write_budget = 20;
   Result r = Run({"demo"});
-  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.status, ExitStatus::kStopped);
   EXPECT_EQ(r.err, "\nDisk full in DEMO.VLM\n");
   EXPECT_EQ(fs_.files["DEMO.VLM"], "old");
 
@@ -354,7 +356,7 @@ TEST_F(DriverTest, StoppedRunLeavesTheOldOutput) {
   fs_.files.erase("DEMO.VLM");
   console_.out_fails = true;
   r = Run({"demo"});
-  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.status, ExitStatus::kStopped);
   EXPECT_EQ(r.err, "\nDisk full in standard output\n");
   EXPECT_EQ(fs_.files.count("DEMO.VLM"), 0u);
 }
@@ -366,7 +368,7 @@ TEST_F(DriverTest, NameWithNulNamesNoFile) {
        {std::string("A.B\0C", 5), std::string("A\0.B", 4)}) {
     console_ = MemoryConsole();
     const Result r = Run({}, {answer});
-    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.status, ExitStatus::kStopped);
     EXPECT_EQ(r.err, "Input file not found\n");
   }
   MemoryFileSystem fs;
@@ -384,13 +386,13 @@ TEST_F(DriverTest, ReadFailuresMidway) {
   fs_.files["DEMO.SPIN2"] = "'A ''' a\r\n nop 'a\r\n'''\r\n";
   fs_.read_fault_at = 5;
   Result r = Run({"demo"});
-  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.status, ExitStatus::kStopped);
   EXPECT_EQ(r.err, "\nPath/File access error in DEMO.SPIN2\n");
 
   console_ = MemoryConsole();
   fs_.read_fault_is_out_of_memory = true;
   r = Run({"demo"});
-  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.status, ExitStatus::kStopped);
   EXPECT_EQ(r.err, "\nOut of string space in DEMO.SPIN2\n");
 
   // Any other exception stops the run as a failure does: reported, the old
@@ -400,7 +402,7 @@ TEST_F(DriverTest, ReadFailuresMidway) {
   fs_.read_fault_is_out_of_memory = false;
   fs_.read_fault_is_unexpected = true;
   r = Run({"demo"});
-  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.status, ExitStatus::kStopped);
   EXPECT_EQ(r.err, "\nvector in DEMO.SPIN2\n");
   EXPECT_EQ(fs_.files["DEMO.VLM"], "old");
 }
