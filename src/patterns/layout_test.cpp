@@ -5,9 +5,37 @@
 #include <string>
 
 #include "base/failure.h"
+#include "support/memory_platform.h"
 
 namespace velmo {
 namespace {
+
+// The line that `write` puts into an output, without its line end.
+template <typename Write>
+std::string Written(Write write) {
+  MemoryFileSystem fs;
+  OutputSink output(fs.CreateForWriting("OUT"));
+  write(output);
+  output.Close();
+  std::string bytes = fs.files["OUT"];
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+  bytes.resize(bytes.size() - 2);
+  return bytes;
+}
+
+std::string ConstantLine(const Settings& settings, std::string_view name,
+                         std::string_view value) {
+  return Written([&](OutputSink& output) {
+    WriteConstantLine(output, settings, name, value);
+  });
+}
+
+std::string ZeroBitsLine(const Settings& settings, std::string_view name,
+                         std::int64_t count) {
+  return Written([&](OutputSink& output) {
+    WriteZeroBitsLine(output, settings, name, count);
+  });
+}
 
 TEST(LayoutTest, PadToColumn) {
   struct Case {

@@ -18,6 +18,9 @@ TEST(DiagnosticsTest, ErrorAndWarningLines) {
   EXPECT_EQ(run.Output(),
             "' *Error* in line 12 : Duplicated A\r\n"
             "' Warning in line 40 : 1 at start for mode\r\n");
+  EXPECT_EQ(run.Messages(),
+            "SRC:12: error: Duplicated A\n"
+            "SRC:40: warning: 1 at start for mode\n");
   EXPECT_EQ(run.state.totals.errors, 1);
   EXPECT_EQ(run.state.totals.warnings, 1);
   EXPECT_TRUE(run.state.block.diagnostic_flag);
