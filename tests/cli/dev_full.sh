@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
-# Standard output that cannot be written stops the run; no output appears.
+# Writes to the full device: the output and standard output that cannot be
+# written stop the run, and no output appears.
 source "$(dirname "$0")/lib.bash" "$1"
 [ -w /dev/full ] || skip "no /dev/full to write to"
+
+# The output on a full disk: every write and the final close are checked.
+fresh
+demo_source >"$work/DEMO.SPIN2"
+ln -s /dev/full "$work/DEMO.VLM"
+run_velmo demo
+check "full disk: status" 2 "$status"
+check "full disk: message" $'\nDisk full in DEMO.VLM' "$err"
 
 fresh
 demo_source >"$work/DEMO.SPIN2"
