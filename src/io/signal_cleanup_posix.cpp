@@ -37,7 +37,7 @@ void CleanUpOn(int signal_number) {
   if (before.sa_handler == SIG_IGN) return;  // as nohup and the shell asked
   struct sigaction action {};
   action.sa_handler = CleanUpAndEnd;
-  action.sa_flags = SA_RESETHAND;
+  action.sa_flags = static_cast<int>(SA_RESETHAND);
   // One cleanup at a time: the other signals wait until it ends.
   sigemptyset(&action.sa_mask);
   for (const int other : kCleanedUpSignals) sigaddset(&action.sa_mask, other);
