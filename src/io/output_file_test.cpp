@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -91,13 +92,14 @@ class OutputFileTest : public testing::Test {
  protected:
   OutputFileTest() {
     faults = {};
-    char pattern[] = "/tmp/velmo_seam_XXXXXX";
-    directory_ = ::mkdtemp(pattern);
+    std::string pattern = testing::TempDir() + "velmo_seam_XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) directory_ = pattern;
     fs_ = MakeSystemFileSystem();
   }
+  void SetUp() override { ASSERT_FALSE(directory_.empty()); }
   ~OutputFileTest() override {
     faults = {};
-    std::system(("rm -rf '" + directory_ + "'").c_str());
+    if (!directory_.empty()) std::filesystem::remove_all(directory_);
   }
 
   std::string Path(const std::string& name) const {
