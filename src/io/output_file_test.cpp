@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <set>
 #include <sstream>
 
@@ -243,6 +245,55 @@ TEST_F(OutputFileTest, LongLinkFollowedWhole) {
   char link[1024];
   const auto length = ::readlink(Path("L.VLM").c_str(), link, sizeof link);
   EXPECT_EQ(std::string(link, static_cast<std::size_t>(length)), target);
+}
+
+}  // namespace
+}  // namespace velmo
+
+// Every allocation of this test program, with a count down to one that
+// fails: -1 lets all through.
+namespace {
+std::atomic<long> allocations_left{-1};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (allocations_left.load() >= 0 && allocations_left.fetch_sub(1) == 0) {
+    throw std::bad_alloc();
+  }
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+// GCC takes the free below for one of memory from the library's own new.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace velmo {
+namespace {
+
+// Memory running out at any allocation while the output is started leaves
+// no temporary file behind, nor a changed target.
+TEST_F(OutputFileTest, OutOfMemoryLeavesNoTemporaryFile) {
+  Put("T.VLM", "old");
+  const std::string path = Path("T.VLM");
+  for (long n = 0; n < 1000; ++n) {
+    allocations_left = n;
+    try {
+      auto file = fs_->CreateForWriting(path);
+      allocations_left = -1;
+      break;
+    } catch (const std::bad_alloc&) {
+      allocations_left = -1;
+    }
+    EXPECT_EQ(Listing(), std::set<std::string>{"T.VLM"}) << n;
+    EXPECT_EQ(Get("T.VLM"), "old") << n;
+  }
 }
 
 }  // namespace
