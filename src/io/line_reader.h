@@ -1,8 +1,8 @@
 // Reads the lines of a text file through a large buffer. A line ends at CR
 // LF, at a lone CR and at a lone LF; NUL bytes are dropped; a Ctrl-Z ends the
 // data for good. Lines are not trimmed. A line past the text limit throws
-// "Illegal function call"; the caller knows which line it asked for and
-// supplies the place.
+// "Illegal function call", with its length as the cause; the caller knows
+// which line it asked for and supplies the place.
 #ifndef VELMO_IO_LINE_READER_H_
 #define VELMO_IO_LINE_READER_H_
 
@@ -61,6 +61,9 @@ class LineReader {
   // Takes the line from next_ on in every other case: across reads, with
   // NUL bytes dropped, or ended by a Ctrl-Z or the end of the data.
   std::string_view GatherLine();
+  // Throws "Illegal function call" for a line past the text limit, of which
+  // `counted` bytes are known and the rest begins at `from`.
+  [[noreturn]] void FailLongLine(std::size_t counted, std::size_t from);
   // Keeps the line gathered in [start, write), moved to the front of the
   // buffer, and reads more behind it; the rest of the buffer has been
   // consumed. Afterwards start is 0 and write, next_ and the new bytes

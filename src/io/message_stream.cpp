@@ -1,21 +1,92 @@
 #include "io/message_stream.h"
 
+#include <utility>
+#include <vector>
+
 #include "base/numbers.h"
 
 namespace velmo {
 namespace {
 constexpr std::size_t kFlushSize = 1 << 16;
+
+// "N more KIND", the kind in the plural unless there is one.
+std::string MoreOf(std::int64_t count, std::string_view kind) {
+  std::string text = GroupedCount(count) + " more ";
+  text.append(kind);
+  if (count != 1 && kind.find(' ') == std::string_view::npos) {
+    text.push_back('s');
+  }
+  return text;
+}
+
+// The kinds that occur, as one word when only one does ("error") and
+// listed in the plural otherwise ("errors, warnings and notes").
+std::string KindsOf(std::int64_t errors, std::int64_t warnings,
+                    std::int64_t notes) {
+  const std::pair<std::int64_t, const char*> kinds[] = {
+      {errors, "error"}, {warnings, "warning"}, {notes, "note"}};
+  std::vector<std::string> present;
+  for (const auto& [count, name] : kinds) {
+    if (count > 0) present.emplace_back(name);
+  }
+  if (present.size() == 1) return present.front();
+  std::string text;
+  for (std::size_t i = 0; i < present.size(); ++i) {
+    if (i > 0) text.append(i + 1 == present.size() ? " and " : ", ");
+    text.append(present[i]).push_back('s');
+  }
+  return text;
+}
+
 }  // namespace
 
 void MessageStream::Write(std::string_view file, std::int64_t line,
                           std::string_view kind, std::string_view text,
                           std::string_view item) {
   if (console_ == nullptr) return;
-  CountBuffer number;
-  buffer_.append(file).append(":").append(CountText(line, number));
+  if (limit_ > 0 && shown_ >= limit_) {
+    // Past the cap a message costs a count.
+    if (kind == "error") {
+      ++held_errors_;
+    } else if (kind == "warning") {
+      ++held_warnings_;
+    } else {
+      ++held_notes_;
+    }
+    return;
+  }
+  ++shown_;
+  Append(file, line, kind, text, item);
+}
+
+void MessageStream::WriteOwn(std::string_view file, std::int64_t line,
+                             std::string_view kind, std::string_view text) {
+  if (console_ == nullptr) return;
+  Append(file, line, kind, text, "");
+}
+
+void MessageStream::Append(std::string_view file, std::int64_t line,
+                           std::string_view kind, std::string_view text,
+                           std::string_view item) {
+  if (file.empty()) {
+    buffer_.append("velmo");
+  } else {
+    CountBuffer number;
+    buffer_.append(file).append(":").append(CountText(line, number));
+  }
   buffer_.append(": ").append(kind).append(": ").append(text).append(item);
   buffer_.push_back('\n');
   if (buffer_.size() >= kFlushSize) Flush();
+}
+
+void MessageStream::WriteHeldBack(std::string_view output) {
+  if (console_ == nullptr || held_errors_ + held_warnings_ + held_notes_ == 0) {
+    return;
+  }
+  buffer_.append(
+      HeldBackLine(held_errors_, held_warnings_, held_notes_, output));
+  buffer_.push_back('\n');
+  held_errors_ = held_warnings_ = held_notes_ = 0;
 }
 
 void MessageStream::Flush() {
@@ -26,6 +97,28 @@ void MessageStream::Flush() {
   pending.swap(buffer_);
   buffer_.reserve(kFlushSize + 512);
   console_->WriteError(pending);
+}
+
+std::string HeldBackLine(std::int64_t errors, std::int64_t warnings,
+                         std::int64_t notes, std::string_view output) {
+  std::string line = "velmo: ";
+  if (!output.empty() && errors + warnings > 0) {
+    const std::int64_t kept = errors + warnings;
+    line.append(MoreOf(kept, KindsOf(errors, warnings, 0)))
+        .append(kept == 1 ? " is in " : " are in ")
+        .append(output)
+        .append(" only");
+    if (notes > 0) {
+      line.append(", and ")
+          .append(MoreOf(notes, "note"))
+          .append(notes == 1 ? " was not shown" : " were not shown");
+    }
+  } else {
+    const std::int64_t all = errors + warnings + notes;
+    line.append(MoreOf(all, KindsOf(errors, warnings, notes)))
+        .append(all == 1 ? " was not shown" : " were not shown");
+  }
+  return line.append(" (--max-messages=0 shows all)");
 }
 
 }  // namespace velmo

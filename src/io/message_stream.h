@@ -1,6 +1,7 @@
-// Messages about lines of the input files, for standard error in the form
-// compilers use ("FILE:LINE: error: text"), so that make, editors' compile
-// modes and problem matchers show them and jump to the line. Lines are
+// Messages on standard error, in the form compilers use ("FILE:LINE: error:
+// text"), so that make, editors' compile modes and problem matchers show
+// them and jump to the line: the copy of each diagnostic and the notes,
+// held to a cap, and velmo's own lines, which no cap holds back. Lines are
 // gathered and written in large pieces; Flush before anything else goes to
 // the console, so that the two keep their order at a terminal.
 #ifndef VELMO_IO_MESSAGE_STREAM_H_
@@ -14,22 +15,47 @@
 
 namespace velmo {
 
+// The diagnostics' copy shows at most this many lines unless told otherwise.
+inline constexpr std::int64_t kDefaultMessageLimit = 100;
+
 class MessageStream {
  public:
   MessageStream() = default;  // writes nowhere
-  explicit MessageStream(Console* console) : console_(console) {}
+  // `limit` is the most diagnostics and notes shown; 0 shows all.
+  MessageStream(Console* console, std::int64_t limit)
+      : console_(console), limit_(limit) {}
   MessageStream(MessageStream&&) = default;
   MessageStream& operator=(MessageStream&&) = default;
 
-  // "FILE:LINE: KIND: TEXTITEM" and a line end.
+  // A diagnostic or note ("error", "warning" or "note"): "FILE:LINE: KIND:
+  // TEXTITEM" and a line end, or only counted once the cap is reached.
   void Write(std::string_view file, std::int64_t line, std::string_view kind,
              std::string_view text, std::string_view item);
+  // One of velmo's own lines, never held back: "FILE:LINE: KIND: TEXT", or
+  // "velmo: KIND: TEXT" when `file` is empty.
+  void WriteOwn(std::string_view file, std::int64_t line, std::string_view kind,
+                std::string_view text);
+  // What the cap held back, when it held anything: the errors and warnings
+  // are in `output` (none is named when it is empty), the notes nowhere.
+  void WriteHeldBack(std::string_view output);
   void Flush();
 
  private:
+  void Append(std::string_view file, std::int64_t line, std::string_view kind,
+              std::string_view text, std::string_view item);
+
   Console* console_ = nullptr;
   std::string buffer_;
+  std::int64_t limit_ = 0;
+  std::int64_t shown_ = 0;
+  std::int64_t held_errors_ = 0;
+  std::int64_t held_warnings_ = 0;
+  std::int64_t held_notes_ = 0;
 };
+
+// The line that WriteHeldBack writes, without its line end.
+std::string HeldBackLine(std::int64_t errors, std::int64_t warnings,
+                         std::int64_t notes, std::string_view output);
 
 }  // namespace velmo
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #ifdef _WIN32
 #include <io.h>
@@ -51,7 +52,19 @@ const char* MessageForOpenError(int error, bool creating) {
   }
 }
 
+std::string SystemReason(int error) { return std::strerror(error); }
+
+std::string SystemCause(const char* verb, const std::string& name, int error) {
+  return std::string("cannot ") + verb + " " + name + ": " +
+         SystemReason(error);
+}
+
 namespace {
+
+[[noreturn]] void FailToCreate(const std::string& name, int error) {
+  throw RunFailure(MessageForOpenError(error, true), name,
+                   SystemCause("create", name, error));
+}
 
 // Writes all of `bytes` to `fd`, or throws "Disk full" with `name`.
 void WriteAll(int fd, std::string_view bytes, const std::string& name) {
@@ -59,7 +72,10 @@ void WriteAll(int fd, std::string_view bytes, const std::string& name) {
     const auto put =
         ::write(fd, bytes.data(), static_cast<unsigned>(bytes.size()));
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) throw RunFailure(kDiskFull, name);
+    if (put <= 0) {
+      const int error = put == 0 ? ENOSPC : errno;
+      throw RunFailure(kDiskFull, name, SystemCause("write", name, error));
+    }
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
 }
@@ -80,7 +96,9 @@ class DirectOutputFile : public OutputFile {
   void Commit() override {
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) throw RunFailure(kDiskFull, name_);
+    if (::close(fd) != 0) {
+      throw RunFailure(kDiskFull, name_, SystemCause("write", name_, errno));
+    }
   }
 
  private:
@@ -113,8 +131,13 @@ class ReplacingOutputFile : public OutputFile {
   void Commit() override {
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) throw RunFailure(kDiskFull, name_);
-    if (!Rename(temporary_, target_)) throw RunFailure(kAccessError, name_);
+    if (::close(fd) != 0) {
+      throw RunFailure(kDiskFull, name_, SystemCause("write", name_, errno));
+    }
+    if (!Rename(temporary_, target_)) {
+      throw RunFailure(kAccessError, name_,
+                       SystemCause("put the output under", name_, errno));
+    }
     committed_ = true;
     ForgetTemporaryFile();
   }
@@ -195,22 +218,24 @@ std::unique_ptr<OutputFile> CreateSystemOutputFile(const std::string& path,
   const std::string target = FollowLinks(path);
   struct stat existing;
   const bool exists = ::stat(target.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) throw RunFailure(kAccessError, name);
+  if (exists && S_ISDIR(existing.st_mode)) {
+    throw RunFailure(kAccessError, name, SystemCause("create", name, EISDIR));
+  }
   if (exists && !S_ISREG(existing.st_mode)) {
     const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_BINARY);
-    if (fd < 0) throw RunFailure(MessageForOpenError(errno, true), name);
+    if (fd < 0) FailToCreate(name, errno);
     return std::make_unique<DirectOutputFile>(fd, name);
   }
   if (exists) {
     // The file must take writes as it did when it was written in place;
     // opening it changes nothing.
     const int fd = ::open(target.c_str(), O_WRONLY | O_BINARY);
-    if (fd < 0) throw RunFailure(MessageForOpenError(errno, true), name);
+    if (fd < 0) FailToCreate(name, errno);
     ::close(fd);
   }
   std::string temporary;
   const int fd = CreateTemporaryBeside(target, temporary);
-  if (fd < 0) throw RunFailure(MessageForOpenError(errno, true), name);
+  if (fd < 0) FailToCreate(name, errno);
   RegisterTemporaryFile(temporary);
   auto file =
       std::make_unique<ReplacingOutputFile>(fd, temporary, target, name);

@@ -21,6 +21,11 @@ std::unique_ptr<OutputFile> CreateSystemOutputFile(const std::string& path,
 // The message for an open or create that failed with `error`.
 const char* MessageForOpenError(int error, bool creating);
 
+// The operating system's words for `error`.
+std::string SystemReason(int error);
+// "cannot VERB NAME: REASON", the cause of a failed file operation.
+std::string SystemCause(const char* verb, const std::string& name, int error);
+
 }  // namespace velmo
 
 #endif  // VELMO_IO_OUTPUT_FILE_H_

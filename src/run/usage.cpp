@@ -14,30 +14,25 @@ std::string UsageText() {
   return "velmo writes the skip-pattern constants of an annotated Spin2 "
          "source.\n"
          "\n"
-         "usage: velmo [SOURCE]\n"
+         "usage: velmo [--max-messages=N] [SOURCE...]\n"
          "       velmo --help | -h | --version\n"
          "\n"
-         "Reads VELMO.INI in the current directory, then SOURCE (SOURCE.SPIN2\n"
-         "when the name has no dot; without a name, velmo asks for one), and\n"
-         "writes the constants beside the source, to the name up to its first\n"
-         "dot with .VLM (DEMO.SPIN2 gives DEMO.VLM). Problems in the\n"
-         "annotations go into that file and to standard error.\n"
+         "Reads VELMO.INI in the current directory, then each SOURCE in turn\n"
+         "(SOURCE.SPIN2 when the name has no dot; without a name, velmo asks\n"
+         "for one), and writes the constants beside the source, to the name "
+         "up\n"
+         "to its first dot with .VLM (demo.spin2 gives DEMO.VLM). Problems in\n"
+         "the annotations go into that file and to standard error.\n"
+         "\n"
+         "  --max-messages=N  show at most N messages on standard error\n"
+         "                    (100; 0 shows all)\n"
          "\n"
          "Exit status: 0 done; 1 done, but the output holds errors; 2 "
          "stopped,\n"
-         "the output left as it was.\n"
+         "the output left as it was. With several sources, the highest.\n"
          "\n"
          "See man velmo, and the user guide, for the annotations and the "
          "settings.\n";
-}
-
-std::optional<std::string> InformationAskedFor(
-    const std::vector<std::string>& arguments) {
-  if (arguments.empty()) return std::nullopt;
-  const std::string& first = arguments.front();
-  if (first == "--help" || first == "-h") return UsageText();
-  if (first == "--version") return VersionText();
-  return std::nullopt;
 }
 
 }  // namespace velmo

@@ -18,7 +18,7 @@ ln -s DEMO.SPIN2 "$work/DEMO.VLM"
 before=$(md5sum <"$work/DEMO.SPIN2")
 run_velmo demo
 check "link to the source: status" 2 "$status"
-check "link to the source: message" "Output file would overwrite input file" "$err"
+check "link to the source: message" $'Output file would overwrite input file\nvelmo: error: DEMO.VLM would be written over the source DEMO.SPIN2 itself; give output.type another type' "$err"
 check "link to the source: no name lines" "" "$out"
 check "link to the source: source unchanged" "$before" "$(md5sum <"$work/DEMO.SPIN2")"
 
@@ -43,7 +43,7 @@ fresh
 mkdir "$work/DEMO.SPIN2"
 run_velmo demo
 check "source is a directory: status" 2 "$status"
-check "source is a directory: message" "Input file not found" "$err"
+check "source is a directory: message" $'Input file not found\nvelmo: error: cannot read DEMO.SPIN2: Is a directory' "$err"
 
 # The settings file is a directory.
 fresh
@@ -52,7 +52,7 @@ mkdir "$work/VELMO.INI"
 demo_source >"$work/DEMO.SPIN2"
 run_velmo demo
 check "settings file is a directory: status" 2 "$status"
-check "settings file is a directory: message" $'\nPath/File access error in VELMO.INI' "$err"
+check "settings file is a directory: message" $'\nPath/File access error in VELMO.INI\nvelmo: error: cannot read VELMO.INI: Is a directory' "$err"
 
 # The output name is a directory, or lies in one that does not exist.
 fresh
@@ -60,13 +60,13 @@ demo_source >"$work/DEMO.SPIN2"
 mkdir "$work/DEMO.VLM"
 run_velmo demo
 check "output is a directory: status" 2 "$status"
-check "output is a directory: message" $'\nPath/File access error in DEMO.VLM' "$err"
+check "output is a directory: message" $'\nPath/File access error in DEMO.VLM\nvelmo: error: cannot create DEMO.VLM: Is a directory' "$err"
 fresh
 printf 'output.type = /nowhere/x.VLM\n' >"$work/VELMO.INI"
 demo_source >"$work/DEMO.SPIN2"
 run_velmo demo
 check "output directory missing: status" 2 "$status"
-check "output directory missing: message" $'\nPath not found in DEMO/nowhere/x.VLM' "$err"
+check "output directory missing: message" $'\nPath not found in DEMO/nowhere/x.VLM\nvelmo: error: cannot create DEMO/nowhere/x.VLM: No such file or directory' "$err"
 
 # No file descriptor is left for the output. Not under the sanitizers: their
 # checks need descriptors of their own (a pipe to probe memory), and report
@@ -82,7 +82,7 @@ else
      fd=${fd##*/}; [ "$fd" -gt 2 ] && eval "exec $fd>&-"; done
      ulimit -n 4; exec "$0" demo' "$velmo" </dev/null >"$scratch/out" 2>"$scratch/err")
   check "no descriptor left: status" 2 "$?"
-  check "no descriptor left: message" $'\nToo many files in DEMO.VLM' "$(cat "$scratch/err")"
+  check "no descriptor left: message" $'\nToo many files in DEMO.VLM\nvelmo: error: cannot create DEMO.VLM: Too many open files' "$(cat "$scratch/err")"
 fi
 
 finish

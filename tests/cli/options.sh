@@ -21,14 +21,14 @@ check "-h gives the same text" "$help" "$out"
 # Written to a closed standard output, the text is a failed write.
 (cd "$work" && "$velmo" --help >/dev/full 2>"$scratch/err")
 check "--help to a full device" 2 "$?"
-check "--help failure report" $'\nDisk full in standard output' "$(cat "$scratch/err")"
+check "--help failure report" $'\nDisk full in standard output\nvelmo: error: cannot write to standard output: No space left on device' "$(cat "$scratch/err")"
 
 # Anything else is a source name.
 fresh
 run_velmo --HELP
-check "--HELP is a source name" "Input file not found" "$err"
+check "--HELP is a source name" $'Input file not found\nvelmo: error: cannot read --HELP.SPIN2: No such file or directory' "$err"
 check "--HELP status" 2 "$status"
 run_velmo demo --version
-check "--version second is ignored" "Input file not found" "$err"
+check "--version second is a source" $'Input file not found\nvelmo: error: cannot read DEMO.SPIN2: No such file or directory\nInput file not found\nvelmo: error: cannot read --VERSION.SPIN2: No such file or directory' "$err"
 check "no file was written" "VELMO.INI" "$(ls "$work")"
 finish

@@ -83,7 +83,7 @@ else
   status=2 out="" err=$'\nPath/File access error in DEMO.VLM'
 fi
 check "read-only output: status" 2 "$status"
-check "read-only output: message" $'\nPath/File access error in DEMO.VLM' "$err"
+check "read-only output: message" $'\nPath/File access error in DEMO.VLM\nvelmo: error: cannot create DEMO.VLM: Permission denied' "$err"
 check "read-only output: no name lines" "" "$out"
 check "read-only output: unchanged" old "$(cat "$work/DEMO.VLM")"
 
@@ -99,7 +99,7 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
     "$velmo" demo </dev/null >"$scratch/out" 2>"$scratch/err")
   status=$? out=$(cat "$scratch/out") err=$(cat "$scratch/err")
   check "read-only directory: status" 2 "$status"
-  check "read-only directory: message" $'\nPath/File access error in DEMO.VLM' "$err"
+  check "read-only directory: message" $'\nPath/File access error in DEMO.VLM\nvelmo: error: cannot create DEMO.VLM: Permission denied' "$err"
   check "read-only directory: no name lines" "" "$out"
   check "read-only directory: unchanged" old "$(cat "$work/DEMO.VLM")"
   only_files "read-only directory" $'DEMO.SPIN2\nDEMO.VLM\nVELMO.INI'
@@ -113,7 +113,7 @@ if [ -w /dev/full ]; then
   demo_source >"$work/DEMO.SPIN2"
   (cd "$work" && "$velmo" demo >/dev/full 2>"$scratch/err")
   check "stdout full: status" 2 "$?"
-  check "stdout full: message" $'\nDisk full in standard output' "$(cat "$scratch/err")"
+  check "stdout full: message" $'\nDisk full in standard output\nvelmo: error: cannot write to standard output: No space left on device' "$(cat "$scratch/err")"
   only_files "stdout full" "$(printf 'DEMO.SPIN2\nVELMO.INI')"
 fi
 
@@ -130,7 +130,7 @@ if [ "$(id -u)" -eq 0 ] && mkdir "$scratch/small" &&
   head -c 100000 /dev/zero >"$work/filler" 2>/dev/null
   run_velmo demo
   check "full file system: status" 2 "$status"
-  check "full file system: message" $'\nDisk full in DEMO.VLM' "$err"
+  check "full file system: message" $'\nDisk full in DEMO.VLM\nvelmo: error: cannot write DEMO.VLM: No space left on device' "$err"
   check "full file system: old output kept" old "$(cat "$work/DEMO.VLM")"
   only_files "full file system" "$(printf 'DEMO.SPIN2\nDEMO.VLM\nVELMO.INI\nfiller')"
   umount "$scratch/small"

@@ -4,7 +4,8 @@
 #   args       the command-line words (shell quoting), optional
 #   stdin      what is typed at the prompt, optional
 #   expected/  files/ (what the run adds to or changes in input/), stdout,
-#              stderr and status (0 when absent)
+#              stderr (the working directory's path written <work>) and
+#              status (0 when absent)
 # The working directory after the run must equal input/ with files/ laid
 # over it: nothing else is created, and the source is never changed.
 set -u
@@ -26,6 +27,11 @@ if [ -f "$case_dir/stdin" ]; then stdin=$case_dir/stdin; fi
 
 (cd "$run/work" && "$velmo" "${args[@]}" <"$stdin" >"$run/stdout" 2>"$run/stderr")
 echo $? >"$run/status"
+# The working directory, where a message names it, reads <work>.
+for stream in stdout stderr; do
+  sed "s|$run/work|<work>|g" "$run/$stream" >"$run/$stream.named"
+  mv "$run/$stream.named" "$run/$stream"
+done
 
 expected() {  # the expected file, or an empty one
   if [ -f "$case_dir/expected/$1" ]; then cat "$case_dir/expected/$1"; fi

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "io/platform.h"
 
@@ -30,6 +31,12 @@ class MemoryFileSystem : public FileSystem {
   std::unique_ptr<OutputFile> CreateForWriting(
       const std::string& name) override;
   bool IsSameFile(const std::string& a, const std::string& b) override;
+  bool Exists(const std::string& name) override;
+  std::vector<std::string> EntriesIgnoringCase(
+      const std::string& directory, std::string_view file_name) override;
+  std::string CurrentDirectory() override { return current_directory; }
+
+  std::string current_directory = "/home/me/p2";
 };
 
 class MemoryConsole : public Console {

@@ -21,6 +21,7 @@ struct TestRun {
   TestRun() {
     state.output = OutputSink(fs.CreateForWriting("OUT"));
     state.input_name = "SRC";
+    state.input_path = "SRC";
     state.output_name = "OUT";
     state.place = Place{"SRC"};
   }
