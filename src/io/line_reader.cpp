@@ -67,6 +67,10 @@ bool LineReader::Refill(std::size_t& start, std::size_t& write) {
       file_->Read(buffer_.get() + end_, buffer_size_ - end_);
   if (got == 0) data_ended_ = true;
   end_ += got;
+  if (progress_ != nullptr) {
+    bytes_read_ += static_cast<std::int64_t>(got);
+    progress_->BytesRead(bytes_read_);
+  }
   return got > 0;
 }
 

@@ -21,6 +21,13 @@ namespace velmo {
 // The byte that ends the data of a text file.
 inline constexpr char kCtrlZ = 26;
 
+// Told, after each read of the file, how many bytes have been read.
+class ReadProgress {
+ public:
+  virtual ~ReadProgress() = default;
+  virtual void BytesRead(std::int64_t total) = 0;
+};
+
 class LineReader {
  public:
   // Room for the longest line and a large read behind it.
@@ -32,6 +39,9 @@ class LineReader {
                       std::size_t buffer_size = kDefaultBufferSize);
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
+
+  // Told of the reads from now on; null for none.
+  void SetProgress(ReadProgress* progress) { progress_ = progress; }
 
   // True when no further byte can be read, or the next byte is a Ctrl-Z.
   bool AtEndOfFile() {
@@ -85,7 +95,9 @@ class LineReader {
   std::size_t next_ = 0;
   std::size_t end_ = 0;
   bool data_ended_ = false;  // the file has no more bytes to read
-  bool ended_ = false;       // no line is left: end of the data or Ctrl-Z
+  ReadProgress* progress_ = nullptr;
+  std::int64_t bytes_read_ = 0;
+  bool ended_ = false;  // no line is left: end of the data or Ctrl-Z
 };
 
 }  // namespace velmo

@@ -9,6 +9,19 @@ namespace velmo {
 namespace {
 constexpr std::size_t kFlushSize = 1 << 16;
 
+// GCC's colours: the place in bold, the kind in bold red, magenta or cyan.
+// Each ends in "erase to the end of the line", as GCC's do, so that a
+// coloured background never runs on.
+constexpr const char* kEraseToEnd = "\x1b[K";
+constexpr const char* kBold = "\x1b[01m\x1b[K";
+constexpr const char* kPlain = "\x1b[m\x1b[K";
+
+const char* KindColor(std::string_view kind) {
+  if (kind == "error") return "\x1b[01;31m\x1b[K";
+  if (kind == "warning") return "\x1b[01;35m\x1b[K";
+  return "\x1b[01;36m\x1b[K";
+}
+
 // "N more KIND", the kind in the plural unless there is one.
 std::string MoreOf(std::int64_t count, std::string_view kind) {
   std::string text = GroupedCount(count) + " more ";
@@ -44,7 +57,8 @@ void MessageStream::Write(std::string_view file, std::int64_t line,
                           std::string_view kind, std::string_view text,
                           std::string_view item) {
   if (console_ == nullptr) return;
-  if (limit_ > 0 && shown_ >= limit_) {
+  if (kind != "error") ++warnings_and_notes_;
+  if (style_.limit > 0 && shown_ >= style_.limit) {
     // Past the cap a message costs a count.
     if (kind == "error") {
       ++held_errors_;
@@ -62,21 +76,35 @@ void MessageStream::Write(std::string_view file, std::int64_t line,
 void MessageStream::WriteOwn(std::string_view file, std::int64_t line,
                              std::string_view kind, std::string_view text) {
   if (console_ == nullptr) return;
+  if (kind != "error") ++warnings_and_notes_;
   Append(file, line, kind, text, "");
 }
 
 void MessageStream::Append(std::string_view file, std::int64_t line,
                            std::string_view kind, std::string_view text,
                            std::string_view item) {
+  if (style_.warnings_are_errors) kind = "error";
+  if (style_.color) buffer_.append(kBold);
   if (file.empty()) {
     buffer_.append("velmo");
   } else {
     CountBuffer number;
     buffer_.append(file).append(":").append(CountText(line, number));
   }
-  buffer_.append(": ").append(kind).append(": ").append(text).append(item);
+  buffer_.append(":");
+  if (style_.color) buffer_.append(kPlain);
+  buffer_.push_back(' ');
+  if (style_.color) buffer_.append(KindColor(kind));
+  buffer_.append(kind).append(":");
+  if (style_.color) buffer_.append(kPlain);
+  buffer_.append(" ").append(text).append(item);
   buffer_.push_back('\n');
   if (buffer_.size() >= kFlushSize) Flush();
+}
+
+void MessageStream::WriteNotice(std::string_view text) {
+  if (console_ == nullptr) return;
+  buffer_.append("velmo: ").append(text).push_back('\n');
 }
 
 void MessageStream::WriteHeldBack(std::string_view output) {
@@ -89,7 +117,20 @@ void MessageStream::WriteHeldBack(std::string_view output) {
   held_errors_ = held_warnings_ = held_notes_ = 0;
 }
 
+void MessageStream::ShowProgress(std::string_view text) {
+  if (console_ == nullptr) return;
+  if (!buffer_.empty()) Flush();
+  std::string line = "\r";
+  line.append(text).append(kEraseToEnd);
+  console_->WriteError(line);
+  progress_shown_ = true;
+}
+
 void MessageStream::Flush() {
+  if (progress_shown_) {
+    buffer_.insert(0, std::string("\r") + kEraseToEnd);
+    progress_shown_ = false;
+  }
   if (buffer_.empty()) return;
   // Emptied first, so that a failed write is not tried again; the room is
   // kept for the next lines.

@@ -11,7 +11,7 @@ namespace {
 // `errors` errors, then one warning and one note, under the cap `limit`.
 std::string Shown(std::int64_t limit, int errors) {
   MemoryConsole console;
-  MessageStream messages(&console, limit);
+  MessageStream messages(&console, MessageStyle{limit, false, false});
   for (int i = 1; i <= errors; ++i) messages.Write("A", i, "error", "e ", "x");
   messages.WriteOwn("", 0, "note", "never held back");
   messages.WriteHeldBack("A.VLM");
@@ -65,11 +65,63 @@ TEST(MessageStreamTest, HeldBackLineSaysWhatWasHeldBack) {
 
 TEST(MessageStreamTest, NothingHeldBackWritesNothing) {
   MemoryConsole console;
-  MessageStream messages(&console, 3);
+  MessageStream messages(&console, MessageStyle{3, false, false});
   messages.Write("A", 1, "warning", "w", "");
   messages.WriteHeldBack("A.VLM");
   messages.Flush();
   EXPECT_EQ(console.err, "A:1: warning: w\n");
+}
+
+}  // namespace
+}  // namespace velmo
+
+namespace velmo {
+namespace {
+
+TEST(MessageStreamTest, ColoursAsGccDoes) {
+  MemoryConsole console;
+  MessageStream messages(&console, MessageStyle{0, true, false});
+  messages.Write("A", 3, "error", "e ", "x");
+  messages.Write("A", 4, "warning", "w", "");
+  messages.WriteOwn("", 0, "note", "n");
+  messages.Flush();
+  EXPECT_EQ(console.err,
+            "\x1b[01m\x1b[KA:3:\x1b[m\x1b[K \x1b[01;31m\x1b[Kerror:"
+            "\x1b[m\x1b[K e x\n"
+            "\x1b[01m\x1b[KA:4:\x1b[m\x1b[K \x1b[01;35m\x1b[Kwarning:"
+            "\x1b[m\x1b[K w\n"
+            "\x1b[01m\x1b[Kvelmo:\x1b[m\x1b[K \x1b[01;36m\x1b[Knote:"
+            "\x1b[m\x1b[K n\n");
+}
+
+TEST(MessageStreamTest, WarningsAndNotesAsErrors) {
+  MemoryConsole console;
+  MessageStream messages(&console, MessageStyle{1, false, true});
+  messages.Write("A", 4, "warning", "w", "");
+  messages.Write("A", 5, "note", "n", "");  // held back, counted all the same
+  messages.Write("A", 6, "error", "e", "");
+  messages.WriteHeldBack("A.VLM");
+  messages.Flush();
+  EXPECT_EQ(console.err,
+            "A:4: error: w\n"
+            "velmo: 1 more error is in A.VLM only, and 1 more note was not "
+            "shown (--max-messages=0 shows all)\n");
+  EXPECT_EQ(messages.warnings_and_notes(), 2);
+}
+
+TEST(MessageStreamTest, ProgressLineIsErasedBeforeWhatFollows) {
+  MemoryConsole console;
+  MessageStream messages(&console, MessageStyle{});
+  messages.ShowProgress("velmo: A 10%");
+  messages.ShowProgress("velmo: A 20%");
+  messages.Write("A", 1, "error", "e", "");
+  messages.Flush();
+  messages.ShowProgress("velmo: A 30%");
+  messages.Flush();
+  EXPECT_EQ(console.err,
+            "\rvelmo: A 10%\x1b[K\rvelmo: A 20%\x1b[K"
+            "\r\x1b[KA:1: error: e\n"
+            "\rvelmo: A 30%\x1b[K\r\x1b[K");
 }
 
 }  // namespace

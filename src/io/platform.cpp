@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #ifdef _WIN32
 #include <conio.h>
@@ -50,6 +51,12 @@ class SystemInputFile : public InputFile {
   ~SystemInputFile() override { ::close(fd_); }
   SystemInputFile(const SystemInputFile&) = delete;
   SystemInputFile& operator=(const SystemInputFile&) = delete;
+
+  std::int64_t Size() override {
+    struct stat info;
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return static_cast<std::int64_t>(info.st_size);
+  }
 
   std::size_t Read(char* buffer, std::size_t size) override {
     for (;;) {
@@ -201,6 +208,19 @@ class SystemConsole : public Console {
 #else
     return ::isatty(0) && ::isatty(1);
 #endif
+  }
+
+  bool ErrorIsTerminal() override {
+#ifdef _WIN32
+    return _isatty(2);
+#else
+    return ::isatty(2);
+#endif
+  }
+
+  std::string Environment(const char* name) override {
+    const char* value = std::getenv(name);
+    return value == nullptr ? "" : value;
   }
 
   void WaitForKey() override {

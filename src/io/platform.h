@@ -6,6 +6,7 @@
 #define VELMO_IO_PLATFORM_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ class InputFile {
   virtual ~InputFile() = default;
   // Reads up to `size` bytes; returns 0 only at the end of the data.
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+  // The bytes the file holds, or -1 when it cannot tell (a pipe).
+  virtual std::int64_t Size() { return -1; }
 };
 
 // An output file is written whole or not at all: until Commit the output
@@ -69,6 +72,10 @@ class Console {
   virtual bool ReadAnswerLine(std::string& answer) = 0;
   // Both standard input and standard output are terminals.
   virtual bool IsInteractive() = 0;
+  // Standard error is a terminal.
+  virtual bool ErrorIsTerminal() = 0;
+  // The environment variable `name`; empty when it is unset.
+  virtual std::string Environment(const char* name) = 0;
   // Empties the keyboard buffer and waits for one key, without echo.
   virtual void WaitForKey() = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <regex>
 
 #include "base/failure.h"
@@ -66,18 +67,21 @@ TEST_F(DriverTest, HelpAndVersion) {
   EXPECT_TRUE(fs_.files.empty());
 }
 
-TEST_F(DriverTest, OnlyTheWholeFirstArgumentAsksForHelp) {
-  // Anything else names a source, "--x" and "--help" second included.
+TEST_F(DriverTest, OptionsAnywhereAndUnknownOnes) {
+  // "--" ends the options: a source may begin with "-".
   fs_.files["--X.SPIN2"] = "";
-  EXPECT_EQ(Run({"--x"}).status, 0);
+  EXPECT_EQ(Run({"--", "--x"}).status, 0);
   EXPECT_TRUE(fs_.files.count("--X.VLM"));
-  for (const std::vector<std::string>& arguments :
-       std::vector<std::vector<std::string>>{
-           {"--helpx"}, {"-H"}, {"--VERSION"}}) {
+  console_ = MemoryConsole();
+  EXPECT_EQ(Run({"demo", "--help"}).status, 0);
+  EXPECT_TRUE(console_.out.starts_with("velmo writes")) << console_.out;
+  for (const char* option : {"--helpx", "-H", "--VERSION", "-x"}) {
     console_ = MemoryConsole();
-    const Result r = Run(arguments);
-    EXPECT_EQ(r.status, 2) << arguments[0];
-    EXPECT_TRUE(r.err.starts_with("Input file not found\n")) << r.err;
+    const Result r = Run({"demo", option});
+    EXPECT_EQ(r.status, 2) << option;
+    EXPECT_EQ(r.err, std::string("velmo: error: unknown option ") + option +
+                         " (velmo --help lists them)\n");
+    EXPECT_EQ(r.out, "");
   }
 }
 
@@ -311,6 +315,92 @@ TEST_F(DriverTest, StandardErrorShowsAHundredMessages) {
   EXPECT_EQ(bad.err,
             "velmo: error: --max-messages takes a count of 0 or more, not "
             "\"x\"\n");
+}
+
+TEST_F(DriverTest, ColourOnlyAtATerminalWithoutNoColor) {
+  fs_.files["DEMO.SPIN2"] = "'A ''' a\r\n nop 'b\r\n'''\r\n";
+  fs_.files["VELMO.INI"] = "show.notes = 0";
+  const std::string plain = "DEMO.SPIN2:2: error: No label for b\n";
+  struct Case {
+    bool terminal;
+    const char* no_color;  // null: unset
+    std::vector<std::string> arguments;
+    bool coloured;
+  } cases[] = {
+      {false, nullptr, {"demo"}, false},
+      {true, nullptr, {"demo"}, true},
+      {true, "", {"demo"}, true},
+      {true, "1", {"demo"}, false},
+      {true, nullptr, {"--color=never", "demo"}, false},
+      {false, "1", {"--color=always", "demo"}, true},
+      {true, "1", {"--color=auto", "demo"}, false},
+  };
+  for (const Case& c : cases) {
+    console_ = MemoryConsole();
+    console_.error_is_terminal = c.terminal;
+    if (c.no_color != nullptr) console_.environment["NO_COLOR"] = c.no_color;
+    const Result r = Run(c.arguments);
+    EXPECT_EQ(r.err != plain, c.coloured) << r.err;
+    EXPECT_EQ(r.err.find("\x1b[01;31m\x1b[Kerror:") != std::string::npos,
+              c.coloured);
+  }
+}
+
+TEST_F(DriverTest, QuietShowsNoBannerAndWaitsForNoKey) {
+  fs_.files.clear();
+  console_.interactive = true;
+  Result r = Run({"-q", "demo"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(console_.keys_waited, 0);
+  EXPECT_EQ(r.err.find("Hit any key"), std::string::npos);
+  fs_.files = {{"VELMO.INI", ""}, {"DEMO.SPIN2", ""}};
+  console_ = MemoryConsole();
+  r = Run({"demo", "-q"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(fs_.files.count("DEMO.VLM"));
+}
+
+TEST_F(DriverTest, OutputToStandardOutput) {
+  fs_.files["DEMO.SPIN2"] = "";
+  const Result r = Run({"-o", "-", "demo"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "' 0 skip patterns with 0 zero bits using 0 instruction longs\r\n"
+            "' Code compression = 0/0 = 0\r\n' Warnings = 0\r\n"
+            "' Errors = 0\r\n");
+  EXPECT_FALSE(fs_.files.count("DEMO.VLM"));
+  EXPECT_FALSE(fs_.files.count("-"));
+}
+
+TEST_F(DriverTest, CheckWritesNothing) {
+  fs_.files["DEMO.SPIN2"] = "";
+  ASSERT_EQ(Run({"-q", "demo"}).status, 0);
+  const std::string written = fs_.files["DEMO.VLM"];
+  struct Case {
+    std::optional<std::string> before;
+    int status;
+    std::string err;
+  } cases[] = {
+      {written, 0, ""},
+      {written + "x", 1, "velmo: DEMO.VLM is out of date (line 5 differs)\n"},
+      {written.substr(0, 10), 1,
+       "velmo: DEMO.VLM is out of date (line 1 differs)\n"},
+      {"", 1, "velmo: DEMO.VLM is out of date (line 1 differs)\n"},
+      {std::nullopt, 1, "velmo: DEMO.VLM is missing\n"},
+  };
+  for (const Case& c : cases) {
+    fs_.files.erase("DEMO.VLM");
+    if (c.before) fs_.files["DEMO.VLM"] = *c.before;
+    console_ = MemoryConsole();
+    const Result r = Run({"--check", "-q", "demo"});
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(fs_.files.count("DEMO.VLM") > 0, c.before.has_value());
+    if (c.before) {
+      EXPECT_EQ(fs_.files["DEMO.VLM"], *c.before);
+    }
+  }
 }
 
 TEST_F(DriverTest, PromptAtEndOfInput) {

@@ -65,4 +65,30 @@ if ! diff -r "$run/want" "$run/work" >"$run/diff"; then
   done
   failed=1
 fi
+
+# A case that writes its output writes the same bytes quietly, without
+# colour and with every message, and --check finds its expected output up
+# to date.
+want_status=$(cat "$run/want.status")
+if [ -d "$case_dir/expected/files" ] && [ "$want_status" != 2 ]; then
+  rm -rf "$run/again"
+  cp -R "$case_dir/input/." "$run/again/" 2>/dev/null || {
+    mkdir "$run/again" && cp -R "$case_dir/input/." "$run/again/"
+  }
+  (cd "$run/again" && "$velmo" -q --color=never --max-messages=0 "${args[@]}" \
+    <"$stdin" >/dev/null 2>&1)
+  if ! diff -r "$run/want" "$run/again" >/dev/null; then
+    echo "--- -q --color=never --max-messages=0 changed the files"
+    failed=1
+  fi
+  (cd "$run/want" && "$velmo" --check "${args[@]}" <"$stdin" >/dev/null \
+    2>"$run/check.stderr")
+  check_status=$?
+  if [ "$check_status" != "$want_status" ] ||
+    grep -q "is out of date\|is missing" "$run/check.stderr"; then
+    echo "--- --check did not find the expected output up to date:"
+    cat "$run/check.stderr"
+    failed=1
+  fi
+fi
 exit $failed

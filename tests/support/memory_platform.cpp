@@ -15,6 +15,9 @@ class MemoryInputFile : public InputFile {
   MemoryInputFile(const MemoryFileSystem& fs, std::string name,
                   std::string bytes)
       : fs_(fs), name_(std::move(name)), bytes_(std::move(bytes)) {}
+  std::int64_t Size() override {
+    return static_cast<std::int64_t>(bytes_.size());
+  }
   std::size_t Read(char* buffer, std::size_t size) override {
     const std::size_t n = std::min(size, bytes_.size() - at_);
     if (fs_.read_fault_at && at_ + n > *fs_.read_fault_at) {

@@ -47,6 +47,8 @@ class MemoryConsole : public Console {
   std::string both;
   std::deque<std::string> answers;
   bool interactive = false;
+  bool error_is_terminal = false;
+  std::map<std::string, std::string> environment;
   int keys_waited = 0;
 
   // When set, writes to standard output fail with "Disk full".
@@ -59,6 +61,11 @@ class MemoryConsole : public Console {
   }
   bool ReadAnswerLine(std::string& answer) override;
   bool IsInteractive() override { return interactive; }
+  bool ErrorIsTerminal() override { return error_is_terminal; }
+  std::string Environment(const char* name) override {
+    const auto found = environment.find(name);
+    return found == environment.end() ? "" : found->second;
+  }
   void WaitForKey() override { ++keys_waited; }
 };
 
