@@ -64,10 +64,13 @@ int RunSources(Session& session) {
   Place place;
   std::string path = session.options.config.value_or(kSettingsFileName);
   Settings settings;
+  // An argument of spaces alone names nothing, as an empty command line.
   std::vector<std::string> sources;
   for (const std::string& argument : session.options.sources) {
-    sources.push_back(SourceNameFromArgument(argument));
+    std::string name = SourceNameFromArgument(argument);
+    if (!name.empty()) sources.push_back(std::move(name));
   }
+  const bool typed_at_prompt = sources.empty();
   const int read = Guarded(
       session, messages,
       [&] {
@@ -82,7 +85,6 @@ int RunSources(Session& session) {
         return FailureContext{path, place.line, place.Text()};
       });
   if (read != kRunCompleted) return read;
-  const bool typed_at_prompt = session.options.sources.empty();
   // Notes on the settings file count under -Werror, once.
   int status =
       session.options.warnings_are_errors && messages.warnings_and_notes() > 0

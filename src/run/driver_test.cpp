@@ -403,6 +403,14 @@ TEST_F(DriverTest, CheckWritesNothing) {
   }
 }
 
+TEST_F(DriverTest, BlankArgumentsNameNothing) {
+  fs_.files["demo.SPIN2"] = "";
+  const Result r = Run({"", "  "}, {"demo"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out.starts_with("Source input file? Input  file = demo.SPIN2"))
+      << r.out;
+}
+
 TEST_F(DriverTest, PromptAtEndOfInput) {
   const Result r = Run({}, {""});
   EXPECT_EQ(r.status, 2);
