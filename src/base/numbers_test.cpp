@@ -19,6 +19,15 @@ std::string FailureOf(void (*run)()) {
   return "";
 }
 
+TEST(NumbersTest, GroupedCount) {
+  EXPECT_EQ(GroupedCount(0), "0");
+  EXPECT_EQ(GroupedCount(999), "999");
+  EXPECT_EQ(GroupedCount(1000), "1,000");
+  EXPECT_EQ(GroupedCount(40000), "40,000");
+  EXPECT_EQ(GroupedCount(1234567), "1,234,567");
+  EXPECT_EQ(GroupedCount(-32768), "-32,768");
+}
+
 TEST(NumbersTest, IntText) {
   EXPECT_EQ(IntText(5), " 5");
   EXPECT_EQ(IntText(0), " 0");

@@ -17,13 +17,21 @@ namespace {
 // file system allows (255 bytes) still gives a temporary name that fits.
 constexpr std::size_t kMostNameBytesCopied = 255 - 8;
 
+[[noreturn]] void FailToCreate(const std::string& name, int error) {
+  throw RunFailure(MessageForOpenError(error, true), name,
+                   SystemCause("create", name, error));
+}
+
 // Writes all of `bytes` to `fd`, or throws "Disk full" with `name`.
 void WriteAll(int fd, std::string_view bytes, const std::string& name) {
   while (!bytes.empty()) {
     const auto put = VELMO_SYSTEM_CALL(write)(
         fd, bytes.data(), static_cast<unsigned>(bytes.size()));
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) throw RunFailure(kDiskFull, name);
+    if (put <= 0) {
+      const int error = put == 0 ? ENOSPC : errno;
+      throw RunFailure(kDiskFull, name, SystemCause("write", name, error));
+    }
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
 }
@@ -39,7 +47,9 @@ class DirectOutputFile : public OutputFile {
     WriteAll(fd_.get(), bytes, name_);
   }
   void Commit() override {
-    if (!fd_.Close()) throw RunFailure(kDiskFull, name_);
+    if (!fd_.Close()) {
+      throw RunFailure(kDiskFull, name_, SystemCause("write", name_, errno));
+    }
   }
 
  private:
@@ -69,7 +79,7 @@ class ReplacingOutputFile : public OutputFile {
   // allocates once the file exists: it is owned and known at once.
   void Create(const struct stat* replaced) {
     const int fd = CreateUniqueFile(temporary_);
-    if (fd < 0) throw RunFailure(MessageForOpenError(errno, true), name_);
+    if (fd < 0) FailToCreate(name_, errno);
     fd_.Reset(fd);
     created_ = true;
     RegisterTemporaryFile(temporary_, fd);
@@ -81,8 +91,13 @@ class ReplacingOutputFile : public OutputFile {
   }
 
   void Commit() override {
-    if (!fd_.Close()) throw RunFailure(kDiskFull, name_);
-    if (!RenameOver(temporary_, target_)) throw RunFailure(kAccessError, name_);
+    if (!fd_.Close()) {
+      throw RunFailure(kDiskFull, name_, SystemCause("write", name_, errno));
+    }
+    if (!RenameOver(temporary_, target_)) {
+      throw RunFailure(kAccessError, name_,
+                       SystemCause("put the output under", name_, errno));
+    }
     committed_ = true;
     ForgetTemporaryFile();
   }
@@ -110,11 +125,13 @@ std::unique_ptr<OutputFile> CreateSystemOutputFile(const std::string& path,
   const std::string target = FollowLinks(path);
   struct stat existing;
   const bool exists = ::stat(target.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) throw RunFailure(kAccessError, name);
+  if (exists && S_ISDIR(existing.st_mode)) {
+    throw RunFailure(kAccessError, name, SystemCause("create", name, EISDIR));
+  }
   if (exists && !S_ISREG(existing.st_mode)) {
     const int fd =
         VELMO_SYSTEM_CALL(open)(target.c_str(), O_WRONLY | O_TRUNC | O_BINARY);
-    if (fd < 0) throw RunFailure(MessageForOpenError(errno, true), name);
+    if (fd < 0) FailToCreate(name, errno);
     return std::make_unique<DirectOutputFile>(fd, name);
   }
   if (exists) {
@@ -123,7 +140,7 @@ std::unique_ptr<OutputFile> CreateSystemOutputFile(const std::string& path,
     FileDescriptor check(
         VELMO_SYSTEM_CALL(open)(target.c_str(), O_WRONLY | O_BINARY));
     if (!check.is_open()) {
-      throw RunFailure(MessageForOpenError(errno, true), name);
+      FailToCreate(name, errno);
     }
   }
   auto file = std::make_unique<ReplacingOutputFile>(target, name);

@@ -1,6 +1,7 @@
 #include "io/system_calls.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "base/failure.h"
 
@@ -30,6 +31,13 @@ const char* MessageForOpenError(int error, bool creating) {
     default:
       return kAccessError;
   }
+}
+
+std::string SystemReason(int error) { return std::strerror(error); }
+
+std::string SystemCause(const char* verb, const std::string& name, int error) {
+  return std::string("cannot ") + verb + " " + name + ": " +
+         SystemReason(error);
 }
 
 }  // namespace velmo

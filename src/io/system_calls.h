@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 #ifdef _WIN32
 #include <io.h>
@@ -43,6 +44,11 @@ namespace velmo {
 
 // The message for an open or create that failed with `error`.
 const char* MessageForOpenError(int error, bool creating);
+
+// The operating system's words for `error`.
+std::string SystemReason(int error);
+// "cannot VERB NAME: REASON", the cause of a failed file operation.
+std::string SystemCause(const char* verb, const std::string& name, int error);
 
 // Owns an open file descriptor: closes it once, at Close or at the end.
 class FileDescriptor {

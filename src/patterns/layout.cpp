@@ -18,6 +18,16 @@ struct PadRun {
   std::int64_t column;
 };
 
+[[noreturn]] void FailNegativeTabSize(std::int64_t tab_size,
+                                      const Place* set_at) {
+  CountBuffer number;
+  RunFailure failure(kIllegalFunctionCall, "",
+                     "tab.size is " + std::string(CountText(tab_size, number)) +
+                         "; it must be 0 or more");
+  if (set_at != nullptr) failure.About(*set_at);
+  throw failure;
+}
+
 // x % tab_size as C++ has it (the sign of x), without a division where the
 // tab size is a power of two, as it nearly always is.
 std::int64_t Remainder(std::int64_t x, std::int64_t tab_size) {
@@ -28,8 +38,10 @@ std::int64_t Remainder(std::int64_t x, std::int64_t tab_size) {
   return -static_cast<std::int64_t>((0 - static_cast<std::uint64_t>(x)) & mask);
 }
 
+// `set_at` is the settings line that set tab.size, for the cause of a
+// negative one; null or line 0 when it is not known.
 PadRun PadRunToColumn(std::int64_t current, std::int64_t target,
-                      std::int64_t tab_size) {
+                      std::int64_t tab_size, const Place* set_at = nullptr) {
   const std::int64_t distance = target - current;
   if (distance <= 1) {
     if (target > 1 || (current > 1 && distance < 1)) {
@@ -44,7 +56,7 @@ PadRun PadRunToColumn(std::int64_t current, std::int64_t target,
     CheckTextLength(distance - 1);
     return {distance - 1, ' ', target - 1};
   }
-  if (tab_size < 0) throw RunFailure(kIllegalFunctionCall);
+  if (tab_size < 0) FailNegativeTabSize(tab_size, set_at);
   // Remainders of truncating division keep the sign of the dividend.
   const std::int64_t a = target - 1;
   const std::int64_t b = current - 1;
@@ -75,7 +87,8 @@ class LineBuilder {
       : settings_(settings), text_(text), start_(text.size()) {}
 
   void PadTo(std::int64_t target) {
-    const PadRun pad = PadRunToColumn(column_, target, settings_.tab_size);
+    const PadRun pad = PadRunToColumn(column_, target, settings_.tab_size,
+                                      &settings_.tab_size_line);
     Grow(pad.count);
     text_.append(static_cast<std::size_t>(pad.count), pad.byte);
     column_ = pad.column;

@@ -45,7 +45,7 @@ std::string CompressionLine(const RunState& state) {
   return line;
 }
 
-void WriteRunSummary(RunState& state, Console& console) {
+void WriteRunSummary(RunState& state, Console& console, bool quiet) {
   const RunTotals& totals = state.totals;
   state.messages.Flush();
   if (state.settings.show_statistics) {
@@ -59,6 +59,7 @@ void WriteRunSummary(RunState& state, Console& console) {
     state.output.WriteLine(
         SummaryLine(state, {" Errors = ", Count(totals.errors)}));
   }
+  if (quiet) return;
   console.Write("Warnings =" + IntText(totals.warnings) + " \n");
   console.Write("Errors =" + IntText(totals.errors) + " \n");
 }

@@ -13,8 +13,9 @@ namespace velmo {
 // The compression line, cut to three places after its first ".".
 std::string CompressionLine(const RunState& state);
 
-// The statistics lines (with show.statistics on) and the console counts.
-void WriteRunSummary(RunState& state, Console& console);
+// The statistics lines (with show.statistics on) and, unless quiet, the
+// console counts.
+void WriteRunSummary(RunState& state, Console& console, bool quiet = false);
 
 }  // namespace velmo
 

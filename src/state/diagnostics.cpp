@@ -16,7 +16,7 @@ void WriteDiagnostic(RunState& state, std::string_view kind,
   state.output.WriteLine({state.settings.comment_string, kind,
                           CountText(state.place.line, line_number), " : ",
                           message, item});
-  state.messages.Write(state.place.file, state.place.line, console_kind,
+  state.messages.Write(state.input_path, state.place.line, console_kind,
                        message, item);
 }
 
@@ -31,7 +31,7 @@ void ReportError(RunState& state, std::string_view message,
 
 void ReportNote(RunState& state, std::int64_t line, std::string_view text) {
   if (state.settings.show_notes) {
-    state.messages.Write(state.input_name, line, "note", text, "");
+    state.messages.Write(state.input_path, line, "note", text, "");
   }
 }
 

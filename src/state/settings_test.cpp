@@ -75,7 +75,7 @@ TEST(SettingsTest, LoadSettingsReadsTheFile) {
   MemoryFileSystem fs;
   fs.files["VELMO.INI"] = "show.bits = 1\r\nname.suffix = X\n";
   Place place;
-  const Settings s = LoadSettings(fs, place);
+  const Settings s = LoadSettings(fs, "VELMO.INI", place);
   EXPECT_TRUE(s.show_bits);
   EXPECT_EQ(s.name_suffix, "X");
 }
@@ -96,7 +96,7 @@ TEST(SettingsTest, LoadSettingsFailures) {
     fs.files["VELMO.INI"] = c.file;
     Place place;
     try {
-      LoadSettings(fs, place);
+      LoadSettings(fs, "VELMO.INI", place);
       ADD_FAILURE() << c.file;
     } catch (const RunFailure& failure) {
       EXPECT_EQ(failure.message(), c.message);
@@ -107,7 +107,7 @@ TEST(SettingsTest, LoadSettingsFailures) {
   MemoryFileSystem empty;
   Place place;
   try {
-    LoadSettings(empty, place);
+    LoadSettings(empty, "VELMO.INI", place);
     ADD_FAILURE();
   } catch (const RunFailure& failure) {
     EXPECT_EQ(failure.message(), "File not found");

@@ -15,5 +15,5 @@ demo_source >"$work/DEMO.SPIN2"
    fd=${fd##*/}; [ "$fd" -gt 2 ] && eval "exec $fd>&-"; done
    ulimit -n 4; exec "$0" demo' "$velmo" </dev/null >"$scratch/out" 2>"$scratch/err")
 check "no descriptor left: status" 2 "$?"
-check "no descriptor left: message" $'\nToo many files in DEMO.VLM' "$(cat "$scratch/err")"
+check "no descriptor left: message" $'\nToo many files in DEMO.VLM\nvelmo: error: cannot create DEMO.VLM: Too many open files' "$(cat "$scratch/err")"
 finish

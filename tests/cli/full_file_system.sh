@@ -16,7 +16,7 @@ echo old >"$work/DEMO.VLM"
 head -c 100000 /dev/zero >"$work/filler" 2>/dev/null
 run_velmo demo
 check "full file system: status" 2 "$status"
-check "full file system: message" $'\nDisk full in DEMO.VLM' "$err"
+check "full file system: message" $'\nDisk full in DEMO.VLM\nvelmo: error: cannot write DEMO.VLM: No space left on device' "$err"
 check "full file system: old output kept" old "$(cat "$work/DEMO.VLM")"
 check "full file system: nothing else left" $'DEMO.SPIN2\nDEMO.VLM\nVELMO.INI\nfiller' "$(cd "$work" && ls -A | sort)"
 finish

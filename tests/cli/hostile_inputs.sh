@@ -18,7 +18,7 @@ fresh
 run_velmo demo
 check "source line too long: status" 2 "$status"
 check "source line too long: message" \
-  $'\nIllegal function call in line 9 of DEMO.SPIN2' "$err"
+  $'\nIllegal function call in line 9 of DEMO.SPIN2\nDEMO.SPIN2:9: error: line 9 is 32,768 bytes long; velmo reads lines of up to 32,767 bytes' "$err"
 check "source line too long: no partial output" "" \
   "$(cd "$work" && ls -A | grep -v '^DEMO.SPIN2$\|^VELMO.INI$')"
 fresh
@@ -31,7 +31,7 @@ fresh
 demo_source >"$work/DEMO.SPIN2"
 run_velmo demo
 check "settings line too long: message" \
-  $'\nIllegal function call in line 2 of VELMO.INI' "$err"
+  $'\nIllegal function call in line 2 of VELMO.INI\nVELMO.INI:2: error: line 2 is 32,768 bytes long; velmo reads lines of up to 32,767 bytes' "$err"
 check "settings line too long: nothing created" "" "$(cd "$work" && ls *.VLM 2>/dev/null)"
 
 # Output lines past the text limit stop the run at the output file.
@@ -39,7 +39,7 @@ fresh
 { printf 'name.prefix = '; long_line 32753; printf '\r\n'; } >"$work/VELMO.INI"
 demo_source >"$work/DEMO.SPIN2"
 run_velmo demo
-check "output line too long: message" $'\nIllegal function call in DEMO.VLM' "$err"
+check "output line too long: message" $'\nIllegal function call in DEMO.VLM\nvelmo: error: a line of DEMO.VLM would be longer than 32,767 bytes, the most velmo holds' "$err"
 
 # The same block with every kind of line end, NUL bytes, no final line end,
 # and data after a Ctrl-Z gives the same output as with CR LF.

@@ -14,9 +14,16 @@ check "cmake --install" 0 "$?"
 doc=share/doc/velmo
 for file in bin/velmo share/man/man1/velmo.1.gz $doc/README.md $doc/copyright \
             $doc/changelog.gz $doc/docs/guide.md $doc/examples/VELMO.INI \
-            $doc/examples/DEMO.SPIN2 $doc/examples/Makefile; do
+            $doc/examples/DEMO.SPIN2 $doc/examples/Makefile \
+            share/bash-completion/completions/velmo; do
   check "installed $file" yes "$([ -f "$prefix/$file" ] && echo yes)"
 done
+# The completion offers the options, and files after -o.
+if command -v bash >/dev/null; then
+  offered=$(bash -c 'source "$1"; COMP_WORDS=(velmo --che); COMP_CWORD=1; _velmo
+    printf "%s\n" "${COMPREPLY[@]}"' _ "$prefix/share/bash-completion/completions/velmo" 2>&1)
+  check "completion of --che" "--check" "$offered"
+fi
 check "the manual page reads" 1 \
   "$(gzip -dc "$prefix/share/man/man1/velmo.1.gz" | grep -c '^\.SH EXIT STATUS')"
 

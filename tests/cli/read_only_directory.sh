@@ -12,7 +12,7 @@ chmod 755 "$scratch" "$work"
 chown 65534:65534 "$work/DEMO.VLM"
 run_velmo_as_nobody demo
 check "read-only directory: status" 2 "$status"
-check "read-only directory: message" $'\nPath/File access error in DEMO.VLM' "$err"
+check "read-only directory: message" $'\nPath/File access error in DEMO.VLM\nvelmo: error: cannot create DEMO.VLM: Permission denied' "$err"
 check "read-only directory: no name lines" "" "$out"
 check "read-only directory: unchanged" old "$(cat "$work/DEMO.VLM")"
 check "read-only directory: nothing else left" $'DEMO.SPIN2\nDEMO.VLM\nVELMO.INI' "$(cd "$work" && ls -A | sort)"

@@ -19,7 +19,7 @@ else
   skip "root cannot be refused a write, and there is no setpriv to drop root"
 fi
 check "read-only output: status" 2 "$status"
-check "read-only output: message" $'\nPath/File access error in DEMO.VLM' "$err"
+check "read-only output: message" $'\nPath/File access error in DEMO.VLM\nvelmo: error: cannot create DEMO.VLM: Permission denied' "$err"
 check "read-only output: no name lines" "" "$out"
 check "read-only output: unchanged" old "$(cat "$work/DEMO.VLM")"
 check "read-only output: nothing else left" $'DEMO.SPIN2\nDEMO.VLM\nVELMO.INI' "$(cd "$work" && ls -A | sort)"

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "io/platform.h"
 
@@ -32,6 +33,12 @@ class MemoryFileSystem : public FileSystem {
   std::unique_ptr<OutputFile> CreateForWriting(
       const std::string& name) override;
   bool IsSameFile(const std::string& a, const std::string& b) override;
+  bool Exists(const std::string& name) override;
+  std::vector<std::string> EntriesIgnoringCase(
+      const std::string& directory, std::string_view file_name) override;
+  std::string CurrentDirectory() override { return current_directory; }
+
+  std::string current_directory = "/home/me/p2";
 };
 
 class MemoryConsole : public Console {
@@ -42,6 +49,8 @@ class MemoryConsole : public Console {
   std::string both;
   std::deque<std::string> answers;
   bool interactive = false;
+  bool error_is_terminal = false;
+  std::map<std::string, std::string> environment;
   int keys_waited = 0;
 
   // When set, writes to standard output fail with "Disk full".
@@ -54,6 +63,11 @@ class MemoryConsole : public Console {
   }
   bool ReadAnswerLine(std::string& answer) override;
   bool IsInteractive() override { return interactive; }
+  bool ErrorIsTerminal() override { return error_is_terminal; }
+  std::string Environment(const char* name) override {
+    const auto found = environment.find(name);
+    return found == environment.end() ? "" : found->second;
+  }
   void WaitForKey() override { ++keys_waited; }
 };
 

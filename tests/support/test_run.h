@@ -20,9 +20,10 @@ struct TestRun {
   RunState state;
 
   TestRun() {
-    state.messages = MessageStream(&console);
+    state.messages = MessageStream(&console, MessageStyle{0, false, false});
     state.output = OutputSink(fs.CreateForWriting("OUT"));
     state.input_name = "SRC";
+    state.input_path = "SRC";
     state.output_name = "OUT";
     state.place = Place{"SRC"};
   }
