@@ -104,6 +104,28 @@ TEST(RouterTest, CodeWithADocCommentOpensNoBlockAndMarksNothing) {
   EXPECT_EQ(run.state.totals.skip_patterns, 2);
 }
 
+// A UTF-8 byte-order mark before the first line is passed over, as a
+// Spin2 compiler passes over it; anywhere else it is a byte of the line.
+TEST(RouterTest, ByteOrderMarkBeforeTheFirstLine) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string first = mark + "'rdbyte ''' a";
+  for (const bool notes : {true, false}) {
+    TestRun plain;
+    plain.state.settings.show_notes = notes;
+    plain.Feed({"'rdbyte ''' a", "        nop ' a", "'''"});
+    TestRun marked;
+    marked.state.settings.show_notes = notes;
+    marked.Feed({first, "        nop ' a", "'''"});
+    EXPECT_EQ(marked.Output(), plain.Output());
+    EXPECT_EQ(plain.state.totals.skip_patterns, 1);
+    EXPECT_EQ(marked.state.totals.skip_patterns, 1);
+    TestRun later;
+    later.state.settings.show_notes = notes;
+    later.Feed({"' a comment", first, "        nop ' a", "'''"});
+    EXPECT_EQ(later.state.totals.skip_patterns, 0);
+  }
+}
+
 TEST(RouterTest, CaseDistinctLabelsAndSharedNames) {
   TestRun run;
   run.Feed({"'p ''' a", "'p ''' A", "'q '' 0"});

@@ -24,6 +24,9 @@ struct LineFilter {
   Kind kind = Kind::kEveryLine;
   char first = 0;
   char second = 0;
+  // Also a "{" anywhere, or a "#" in column 1: a Spin2 brace comment or a
+  // line of conditional compilation, which the notes follow.
+  bool spin2_comments = false;
 };
 
 struct PlainLines {
