@@ -19,24 +19,25 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-// The first word of `text` (up to a blank or "("), and what follows it.
+// The first word of `text`: up to a blank or "(".
 std::string_view FirstWord(std::string_view text) {
   std::size_t end = 0;
   while (end < text.size() && !IsBlank(text[end]) && text[end] != '(') ++end;
   return text.substr(0, end);
 }
 
+// What follows the first word, without its blanks.
 std::string_view AfterFirstWord(std::string_view text) {
   return TrimBlanks(text.substr(FirstWord(text).size()));
 }
 
-std::string LineText(std::int64_t line) {
+std::string NumberText(std::int64_t line) {
   CountBuffer buffer;
   return std::string(CountText(line, buffer));
 }
 
 std::string LongsText(std::int64_t n) {
-  return LineText(n) + (n == 1 ? " long" : " longs");
+  return NumberText(n) + (n == 1 ? " long" : " longs");
 }
 
 // A condition ("if_z", "_ret_") before an instruction: no label.
@@ -159,10 +160,11 @@ void NoteDataLine(RunState& state, const std::string& word,
   }
   const std::int64_t bytes = *values * unit;
   if (bytes == 4 * longs) return;
-  std::string text = word + " with " + LineText(*values) +
+  std::string text = word + " with " + NumberText(*values) +
                      (*values == 1 ? " value" : " values") + " emits ";
-  text += bytes % 4 == 0 ? LongsText(bytes / 4)
-                         : LineText(bytes) + (bytes == 1 ? " byte" : " bytes");
+  text += bytes % 4 == 0
+              ? LongsText(bytes / 4)
+              : NumberText(bytes) + (bytes == 1 ? " byte" : " bytes");
   Note(state, text + counted + fix);
 }
 
@@ -223,18 +225,42 @@ std::string_view CountWord(std::string_view word) {
   return {};
 }
 
+// Whether an indented line's code may begin with a count word or a
+// condition, by its first three bytes: most instructions need no more.
+bool MayBeginCountWord(std::string_view code) {
+  if (code.size() < 3) return false;
+  const char key[3] = {LowerAscii(code[0]), LowerAscii(code[1]),
+                       LowerAscii(code[2])};
+  static constexpr std::string_view kStarts[] = {"lon", "wor", "byt", "res",
+                                                 "fil", "asm", "org", "ali",
+                                                 "fit", "if_", "_re"};
+  for (std::string_view start : kStarts) {
+    if (key[0] == start[0] && key[1] == start[1] && key[2] == start[2]) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // A counted line whose code is no instruction of one long (or of the longs
 // its "##" operands give). `labelled`: the line begins in column 1, where
 // its first word is a label.
 void NoteEmittedLongs(RunState& state, std::string_view code, int longs,
                       bool labelled) {
-  code = TrimBlanks(code);
+  // Only from the left: the blanks before a comment can be many, and this
+  // runs for every counted line.
+  while (!code.empty() && IsBlank(code.front())) code.remove_prefix(1);
+  if (!labelled && !MayBeginCountWord(code)) return;
   const std::string_view first = FirstWord(code);
   if (first.empty()) return;
   std::string_view word = CountWord(first);
   if (word.empty()) {
-    if (first.size() == code.size()) {
-      if (!IsKeyword(first)) {
+    // An indented line begins with its instruction, or with a condition.
+    if (!labelled && !IsCondition(first)) return;
+    std::size_t next = first.size();
+    while (next < code.size() && IsBlank(code[next])) ++next;
+    if (next == code.size()) {
+      if (labelled && !IsKeyword(first)) {
         Note(state, "the annotated line holds only the label " +
                         std::string(first) +
                         ": a compiler emits no long for it, but the patterns "
@@ -246,7 +272,6 @@ void NoteEmittedLongs(RunState& state, std::string_view code, int longs,
       return;
     }
     // After a label, a condition, or both.
-    if (!labelled && !IsCondition(first)) return;
     std::string_view operands = AfterFirstWord(code);
     std::string_view second = FirstWord(operands);
     if (IsCondition(second)) {
@@ -360,7 +385,8 @@ void NoteCountedLine(RunState& state, std::string_view code, int longs,
     notes.block.noted_comment = true;
     Note(state, std::string("this line lies in the ") +
                     (notes.comment.doc ? "{{ }}" : "{ }") +
-                    " comment opened at line " + LineText(notes.comment.line) +
+                    " comment opened at line " +
+                    NumberText(notes.comment.line) +
                     ": velmo counts its longs, but a compiler emits nothing "
                     "for it, so every later bit moves; end the comment before "
                     "the block's lines, or remove their annotations");
@@ -368,7 +394,7 @@ void NoteCountedLine(RunState& state, std::string_view code, int longs,
   if (notes.conditional.depth > 0 && !notes.block.noted_conditional) {
     notes.block.noted_conditional = true;
     Note(state, "this line stands between " + notes.conditional.opening +
-                    " at line " + LineText(notes.conditional.line) +
+                    " at line " + NumberText(notes.conditional.line) +
                     " and its #endif: velmo counts the lines there whatever "
                     "the condition, a compiler emits them only where it "
                     "holds, so the patterns fit that case alone; keep #if "
@@ -433,7 +459,7 @@ void NoteSourceEnd(RunState& state, LineReader& source) {
     const std::int64_t line =
         state.place.line + (source.LineEndedByCtrlZ() ? 0 : 1);
     ReportNote(state, line,
-               "a Ctrl-Z byte ends the source here: the " + LineText(left) +
+               "a Ctrl-Z byte ends the source here: the " + NumberText(left) +
                    (left == 1 ? " byte" : " bytes") +
                    " after it are never read; remove the Ctrl-Z");
   }

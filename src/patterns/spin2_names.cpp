@@ -136,6 +136,10 @@ bool IsSpin2ReservedWord(std::string_view name) {
 }
 
 bool IsSpin2BuiltInSymbol(std::string_view name) {
+  // Each begins with "_", "c" or "d": most names need no search.
+  if (name.empty()) return false;
+  const char first = LowerAscii(name.front());
+  if (first != '_' && first != 'c' && first != 'd') return false;
   const std::string lower = LowerAscii(name);
   return std::binary_search(std::begin(kBuiltInSymbols),
                             std::end(kBuiltInSymbols), std::string_view(lower));
