@@ -300,6 +300,7 @@ void TrackSpin2Line(SourceNotes& notes, std::string_view line,
   if (comment.depth == 0 && line.find('{') == std::string_view::npos) return;
   bool touched = comment.depth > 0;
   bool code = false;  // a byte of code outside every comment
+  notes.line_comment = comment;
   for (std::size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
     const bool pair = i + 1 < line.size() && line[i + 1] == c;
@@ -319,6 +320,7 @@ void TrackSpin2Line(SourceNotes& notes, std::string_view line,
     if (c == '\'') break;  // a comment to the end of the line
     if (c == '{') {
       comment = BraceComment{1, pair, number};
+      if (!touched) notes.line_comment = comment;
       touched = true;
       if (pair) ++i;
     } else if (c == '"') {
@@ -384,9 +386,9 @@ void NoteCountedLine(RunState& state, std::string_view code, int longs,
   if (notes.line_in_comment && !notes.block.noted_comment) {
     notes.block.noted_comment = true;
     Note(state, std::string("this line lies in the ") +
-                    (notes.comment.doc ? "{{ }}" : "{ }") +
+                    (notes.line_comment.doc ? "{{ }}" : "{ }") +
                     " comment opened at line " +
-                    NumberText(notes.comment.line) +
+                    NumberText(notes.line_comment.line) +
                     ": velmo counts its longs, but a compiler emits nothing "
                     "for it, so every later bit moves; end the comment before "
                     "the block's lines, or remove their annotations");

@@ -135,6 +135,18 @@ TEST(Spin2NotesTest, EachTrapAndEachCleanShape) {
        "4: velmo counts its longs, but a compiler emits nothing for it, so "
        "every later bit moves; end the comment before the block's lines, or "
        "remove their annotations\n"},
+      // A comment that opens and closes on the annotated line.
+      {"",
+       "'A ''' a\r\n"
+       "'B ''' b\r\n"
+       "        nop             ' ab\r\n"
+       "{ nop ' ab }\r\n"
+       "        nop             ' ab\r\n"
+       "'''\r\n",
+       "DEMO.SPIN2:4: note: this line lies in the { } comment opened at line "
+       "4: velmo counts its longs, but a compiler emits nothing for it, so "
+       "every later bit moves; end the comment before the block's lines, or "
+       "remove their annotations\n"},
       // A comment opened before the block.
       {"",
        "{\r\n"

@@ -40,8 +40,9 @@ struct SourceNotes {
   BraceComment comment;
   Conditional conditional;
   // The current line's code, before its "'" comment, lies in a brace
-  // comment.
+  // comment: the one that `line_comment` tells.
   bool line_in_comment = false;
+  BraceComment line_comment;
   BlockNotes block;
 
   bool InBraceComment() const { return comment.depth > 0; }
