@@ -87,9 +87,30 @@ constexpr std::string_view kReservedWords[] = {
     "xoro32",    "xstop",   "xzero",     "zerox",
 };
 
-// The search below needs them in order.
+// Spin2's own symbols and the symbols it reads from the program for the
+// clock and for debugging, in lower case and in byte order.
+constexpr std::string_view kBuiltInSymbols[] = {
+    "_clkfreq",          "_clkmode",
+    "_errfreq",          "_rcfast",
+    "_rcslow",           "_xinfreq",
+    "_xtlfreq",          "clkfreq",
+    "clkfreq_",          "clkmode",
+    "clkmode_",          "debug_baud",
+    "debug_coginit",     "debug_cogs",
+    "debug_delay",       "debug_display_left",
+    "debug_display_top", "debug_height",
+    "debug_left",        "debug_log_size",
+    "debug_main",        "debug_pin",
+    "debug_timestamp",   "debug_top",
+    "debug_width",       "debug_windows_off",
+    "download_baud",
+};
+
+// The searches below need them in order.
 static_assert(std::is_sorted(std::begin(kReservedWords),
                              std::end(kReservedWords)));
+static_assert(std::is_sorted(std::begin(kBuiltInSymbols),
+                             std::end(kBuiltInSymbols)));
 
 bool IsNameByte(char c) { return IsAlphanumeric(c) || c == '_'; }
 
@@ -112,6 +133,16 @@ bool IsSpin2ReservedWord(std::string_view name) {
   return std::binary_search(std::begin(kReservedWords),
                             std::end(kReservedWords),
                             std::string_view(lower, name.size()));
+}
+
+bool IsSpin2BuiltInSymbol(std::string_view name) {
+  // Each begins with "_", "c" or "d": most names need no search.
+  if (name.empty()) return false;
+  const char first = LowerAscii(name.front());
+  if (first != '_' && first != 'c' && first != 'd') return false;
+  const std::string lower = LowerAscii(name);
+  return std::binary_search(std::begin(kBuiltInSymbols),
+                            std::end(kBuiltInSymbols), std::string_view(lower));
 }
 
 std::string_view Spin2NameFault(std::string_view name) {
