@@ -223,10 +223,15 @@ void ReadInstructionLine(RunState& state, std::string_view line) {
   if (annotation.empty()) return;
 
   const int longs = LongCount(line, c);
-  if (AnnotationReader(state, longs).Read(annotation)) {
+  const bool marked = AnnotationReader(state, longs).Read(annotation);
+  if (marked) {
     state.block.long_count += longs;
     state.totals.instruction_longs += longs;
     if (commented_out) NoteCommentedOutLongs(state, longs);
+  }
+  if (state.listing != nullptr) {
+    state.listing->RecordLine(state.block, state.place.line, written,
+                              marked ? longs : 0, annotation.size());
   }
 }
 

@@ -95,6 +95,7 @@ class ReplacingOutputFile : public OutputFile {
   ReplacingOutputFile(int fd, std::string temporary, std::string target,
                       std::string name)
       : fd_(fd),
+        slot_(RegisterTemporaryFile(temporary)),
         temporary_(std::move(temporary)),
         target_(std::move(target)),
         name_(std::move(name)) {}
@@ -102,7 +103,7 @@ class ReplacingOutputFile : public OutputFile {
     if (fd_ >= 0) ::close(fd_);
     if (!committed_) {
       ::unlink(temporary_.c_str());
-      ForgetTemporaryFile();
+      ForgetTemporaryFile(slot_);
     }
   }
   ReplacingOutputFile(const ReplacingOutputFile&) = delete;
@@ -116,7 +117,7 @@ class ReplacingOutputFile : public OutputFile {
     if (::close(fd) != 0) throw RunFailure(kDiskFull, name_);
     if (!Rename(temporary_, target_)) throw RunFailure(kAccessError, name_);
     committed_ = true;
-    ForgetTemporaryFile();
+    ForgetTemporaryFile(slot_);
   }
 
  private:
@@ -130,6 +131,7 @@ class ReplacingOutputFile : public OutputFile {
   }
 
   int fd_;
+  int slot_;  // of the signal cleanup
   std::string temporary_;
   std::string target_;
   std::string name_;
@@ -211,7 +213,6 @@ std::unique_ptr<OutputFile> CreateSystemOutputFile(const std::string& path,
   std::string temporary;
   const int fd = CreateTemporaryBeside(target, temporary);
   if (fd < 0) throw RunFailure(MessageForOpenError(errno, true), name);
-  RegisterTemporaryFile(temporary);
   auto file =
       std::make_unique<ReplacingOutputFile>(fd, temporary, target, name);
 #ifndef _WIN32

@@ -161,6 +161,14 @@ class SystemConsole : public Console {
 #endif
   }
 
+  bool StandardOutputIsTerminal() override {
+#ifdef _WIN32
+    return _isatty(1);
+#else
+    return ::isatty(1);
+#endif
+  }
+
   void WaitForKey() override {
 #ifdef _WIN32
     while (_kbhit()) _getch();

@@ -56,6 +56,8 @@ class Console {
   virtual bool ReadAnswerLine(std::string& answer) = 0;
   // Both standard input and standard output are terminals.
   virtual bool IsInteractive() = 0;
+  // Standard output is a terminal.
+  virtual bool StandardOutputIsTerminal() { return false; }
   // Empties the keyboard buffer and waits for one key, without echo.
   virtual void WaitForKey() = 0;
 };

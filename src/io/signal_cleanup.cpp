@@ -17,19 +17,21 @@ namespace {
 
 // Read by the signal handler, which may do only what is safe there: plain
 // loads of these, unlink, tcsetattr, signal and raise.
-char temporary_file[4096];
-volatile std::sig_atomic_t has_temporary_file = 0;
+constexpr int kTemporarySlots = 2;
+char temporary_files[kTemporarySlots][4096];
+volatile std::sig_atomic_t has_temporary_file[kTemporarySlots] = {};
 #ifndef _WIN32
 termios saved_mode;
 volatile std::sig_atomic_t has_saved_mode = 0;
 #endif
 
 extern "C" void CleanUpAndEnd(int signal_number) {
-  if (has_temporary_file) {
+  for (int slot = 0; slot < kTemporarySlots; ++slot) {
+    if (!has_temporary_file[slot]) continue;
 #ifdef _WIN32
-    _unlink(temporary_file);
+    _unlink(temporary_files[slot]);
 #else
-    ::unlink(temporary_file);
+    ::unlink(temporary_files[slot]);
 #endif
   }
 #ifndef _WIN32
@@ -48,14 +50,21 @@ void CleanUpOn(int signal_number) {
 
 }  // namespace
 
-void RegisterTemporaryFile(const std::string& path) {
-  has_temporary_file = 0;
-  if (path.size() >= sizeof temporary_file) return;  // cannot be one: too long
-  std::memcpy(temporary_file, path.c_str(), path.size() + 1);
-  has_temporary_file = 1;
+int RegisterTemporaryFile(const std::string& path) {
+  // A path this long cannot be one.
+  if (path.size() >= sizeof temporary_files[0]) return kNoTemporarySlot;
+  for (int slot = 0; slot < kTemporarySlots; ++slot) {
+    if (has_temporary_file[slot]) continue;
+    std::memcpy(temporary_files[slot], path.c_str(), path.size() + 1);
+    has_temporary_file[slot] = 1;
+    return slot;
+  }
+  return kNoTemporarySlot;
 }
 
-void ForgetTemporaryFile() { has_temporary_file = 0; }
+void ForgetTemporaryFile(int slot) {
+  if (slot >= 0 && slot < kTemporarySlots) has_temporary_file[slot] = 0;
+}
 
 #ifndef _WIN32
 bool SaveTerminalMode() {

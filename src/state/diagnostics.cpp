@@ -13,6 +13,16 @@ std::string Count(std::int64_t n) {
   return std::string(CountText(n, buffer));
 }
 
+// A message for standard error, and for the listing when there is one.
+void Tell(RunState& state, std::string_view file, std::int64_t line,
+          std::string_view kind, std::string_view message,
+          std::string_view item) {
+  state.messages.Write(file, line, kind, message, item);
+  if (state.listing != nullptr) {
+    state.listing->RecordMessage(file, line, kind, message, item);
+  }
+}
+
 // The diagnostic line in the output, and its twin on standard error.
 void WriteDiagnostic(RunState& state, std::string_view kind,
                      std::string_view console_kind, std::string_view message,
@@ -21,8 +31,7 @@ void WriteDiagnostic(RunState& state, std::string_view kind,
   state.output.WriteLine({state.settings.comment_string, kind,
                           CountText(state.place.line, line_number), " : ",
                           message, item});
-  state.messages.Write(state.place.file, state.place.line, console_kind,
-                       message, item);
+  Tell(state, state.place.file, state.place.line, console_kind, message, item);
 }
 
 // comment.string followed by the pieces.
@@ -53,7 +62,7 @@ void ReportError(RunState& state, std::string_view message,
 
 void ReportNote(RunState& state, std::int64_t line, std::string_view text) {
   if (state.settings.show_notes) {
-    state.messages.Write(state.input_name, line, "note", text, "");
+    Tell(state, state.input_name, line, "note", text, "");
   }
 }
 
@@ -79,19 +88,24 @@ std::string CompressionLine(const RunState& state) {
   return line;
 }
 
+std::array<std::string, 4> StatisticsLines(const RunState& state) {
+  const RunTotals& totals = state.totals;
+  return {SummaryLine(state,
+                      {" ", Count(totals.skip_patterns), " skip patterns with ",
+                       Count(totals.zero_bits), " zero bits using ",
+                       Count(totals.instruction_longs), " instruction longs"}),
+          CompressionLine(state),
+          SummaryLine(state, {" Warnings = ", Count(totals.warnings)}),
+          SummaryLine(state, {" Errors = ", Count(totals.errors)})};
+}
+
 void WriteRunSummary(RunState& state, Console& console) {
   const RunTotals& totals = state.totals;
   state.messages.Flush();
   if (state.settings.show_statistics) {
-    state.output.WriteLine(SummaryLine(
-        state, {" ", Count(totals.skip_patterns), " skip patterns with ",
-                Count(totals.zero_bits), " zero bits using ",
-                Count(totals.instruction_longs), " instruction longs"}));
-    state.output.WriteLine(CompressionLine(state));
-    state.output.WriteLine(
-        SummaryLine(state, {" Warnings = ", Count(totals.warnings)}));
-    state.output.WriteLine(
-        SummaryLine(state, {" Errors = ", Count(totals.errors)}));
+    for (const std::string& line : StatisticsLines(state)) {
+      state.output.WriteLine(line);
+    }
   }
   console.Write("Warnings =" + IntText(totals.warnings) + " \n");
   console.Write("Errors =" + IntText(totals.errors) + " \n");

@@ -4,6 +4,7 @@
 #ifndef VELMO_STATE_DIAGNOSTICS_H_
 #define VELMO_STATE_DIAGNOSTICS_H_
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,9 @@ void ReportNote(RunState& state, std::int64_t line, std::string_view text);
 
 // The compression line, cut to three places after its first ".".
 std::string CompressionLine(const RunState& state);
+
+// The four statistics lines, without line ends.
+std::array<std::string, 4> StatisticsLines(const RunState& state);
 
 // The statistics lines (with show.statistics on) and the console counts.
 void WriteRunSummary(RunState& state, Console& console);

@@ -40,6 +40,7 @@ class MemoryConsole : public Console {
   std::string both;
   std::deque<std::string> answers;
   bool interactive = false;
+  bool out_is_terminal = false;
   int keys_waited = 0;
 
   // When set, writes to standard output fail with "Disk full".
@@ -52,6 +53,7 @@ class MemoryConsole : public Console {
   }
   bool ReadAnswerLine(std::string& answer) override;
   bool IsInteractive() override { return interactive; }
+  bool StandardOutputIsTerminal() override { return out_is_terminal; }
   void WaitForKey() override { ++keys_waited; }
 };
 

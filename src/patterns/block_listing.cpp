@@ -1,0 +1,358 @@
+#include "patterns/block_listing.h"
+
+#include <algorithm>
+#include <bitset>
+#include <vector>
+
+#include "base/numbers.h"
+#include "base/text.h"
+#include "patterns/close_block.h"
+#include "state/diagnostics.h"
+
+namespace velmo {
+namespace {
+
+// The bits an EXECF or SKIPF pattern has.
+constexpr std::int64_t kSkipfReach = 32;
+constexpr std::int64_t kExecfReach = 22;
+// The row of a long that "##" puts before its instruction.
+constexpr std::string_view kPrefixRow = "(## prefix long)";
+constexpr std::string_view kExecuted = "\x1b[32mx\x1b[0m";
+constexpr std::string_view kSkipped = "\x1b[2m.\x1b[0m";
+
+// A column that writes a constant.
+struct Variant {
+  std::size_t column;  // 0-based annotation column
+  char label;
+  std::string_view name;  // empty for a label's second column, as written
+};
+
+std::vector<Variant> Variants(const BlockState& block) {
+  std::vector<Variant> variants;
+  std::bitset<kMaxLabels + 1> named;
+  for (std::size_t n = 0; n < block.columns.size(); ++n) {
+    const char owner = block.columns[n].owner;
+    const std::size_t index = block.LabelIndex(owner);
+    if (index == 0) continue;
+    variants.push_back(
+        {n, owner,
+         named[index] ? std::string_view() : block.pattern_names[index]});
+    named[index] = true;
+  }
+  return variants;
+}
+
+// The first definition line of the block.
+std::int64_t FirstLine(const BlockState& block) {
+  std::int64_t first = 0;
+  for (std::size_t i = 1; i <= block.label_set.size(); ++i) {
+    if (first == 0 || block.label_lines[i] < first) {
+      first = block.label_lines[i];
+    }
+  }
+  return first;
+}
+
+void AppendCount(std::string& out, std::int64_t n) {
+  CountBuffer buffer;
+  out.append(CountText(n, buffer));
+}
+
+void AppendRight(std::string& out, std::string_view text, std::size_t width) {
+  if (text.size() < width) out.append(width - text.size(), ' ');
+  out.append(text);
+}
+
+void EndLine(std::string& out, std::size_t start) {
+  while (out.size() > start && out.back() == ' ') out.pop_back();
+  out.push_back('\n');
+}
+
+std::int64_t Reach(const BlockState& block) {
+  return block.mode == BlockMode::kSkipf ? kSkipfReach : kExecfReach;
+}
+
+std::string_view ModeName(const BlockState& block) {
+  return block.mode == BlockMode::kSkipf ? "SKIPF" : "EXECF";
+}
+
+// "DEMO.SPIN2 lines 9 to 19: SKIPF block"
+void AppendHeading(std::string& out, const RunState& state,
+                   std::int64_t last_line) {
+  out.append(state.input_name).append(" lines ");
+  AppendCount(out, FirstLine(state.block));
+  out.append(" to ");
+  AppendCount(out, last_line);
+  out.append(": ").append(ModeName(state.block)).append(" block");
+}
+
+// One block's grid and messages, row by row.
+class GridWriter {
+ public:
+  GridWriter(ListingRecorder& listing, const std::vector<Variant>& variants,
+             std::int64_t last_line)
+      : listing_(listing), variants_(variants) {
+    CountBuffer buffer;
+    number_width_ =
+        std::max<std::size_t>(4, CountText(last_line, buffer).size());
+    const std::size_t used = number_width_ + 2 + variants.size() + 2;
+    text_width_ = used < ListingRecorder::kTextColumns
+                      ? ListingRecorder::kTextColumns - used
+                      : 0;
+    std::stable_sort(listing.messages().begin(), listing.messages().end(),
+                     [](const ListingMessage& a, const ListingMessage& b) {
+                       return a.line < b.line;
+                     });
+  }
+
+  void WriteHeader() {
+    std::string& out = listing_.sink().text();
+    AppendRight(out, "line", number_width_);
+    out.append("  ");
+    for (const Variant& variant : variants_) out.push_back(variant.label);
+    out.push_back('\n');
+  }
+
+  void WriteRows() {
+    for (const ListingRow& row : listing_.rows()) {
+      WriteMessagesBefore(row.line, false);
+      for (int k = 1; k < row.longs; ++k) WriteLong(row, kPrefixRow);
+      WriteLong(row, listing_.Text(row));
+      WriteMessagesBefore(row.line, true);
+    }
+  }
+
+  // The messages left: those of the closing line and the block end.
+  void WriteRemainingMessages() {
+    const std::vector<ListingMessage>& messages = listing_.messages();
+    for (; next_message_ < messages.size(); ++next_message_) {
+      WriteMessage(messages[next_message_]);
+    }
+  }
+
+ private:
+  // The messages of lines before `line`, or up to it with `including`.
+  void WriteMessagesBefore(std::int64_t line, bool including) {
+    const std::vector<ListingMessage>& messages = listing_.messages();
+    while (next_message_ < messages.size() &&
+           (messages[next_message_].line < line ||
+            (including && messages[next_message_].line == line))) {
+      WriteMessage(messages[next_message_++]);
+    }
+  }
+
+  void WriteMessage(const ListingMessage& message) {
+    std::string& out = listing_.sink().text();
+    out.append(message.text).push_back('\n');
+    listing_.sink().Flush();
+  }
+
+  void WriteLong(const ListingRow& row, std::string_view text) {
+    std::string& out = listing_.sink().text();
+    const std::size_t start = out.size();
+    CountBuffer buffer;
+    AppendRight(out, CountText(row.line, buffer), number_width_);
+    out.append("  ");
+    const bool colour = listing_.colour();
+    for (const Variant& variant : variants_) {
+      const char mark = listing_.Mark(row, variant.column);
+      if (mark == '0') {
+        colour ? out.append(kExecuted) : out.append(1, 'x');
+      } else if (mark == '1') {
+        colour ? out.append(kSkipped) : out.append(1, '.');
+      } else {
+        out.push_back(' ');
+      }
+    }
+    if (text_width_ > 0 && !text.empty()) {
+      out.append("  ").append(text.substr(0, text_width_));
+    }
+    EndLine(out, start);
+    listing_.sink().Flush();
+  }
+
+  ListingRecorder& listing_;
+  const std::vector<Variant>& variants_;
+  std::size_t number_width_;
+  std::size_t text_width_;
+  std::size_t next_message_ = 0;
+};
+
+// The row of a variant's first long, or null when it marked none.
+const ListingRow* FirstRow(const ListingRecorder& listing,
+                           const Variant& variant) {
+  for (const ListingRow& row : listing.rows()) {
+    const char mark = listing.Mark(row, variant.column);
+    if (mark == '0' || mark == '1') return &row;
+  }
+  return nullptr;
+}
+
+// Where the EXECF or SKIPF that uses the pattern must stand or jump.
+void AppendEntry(std::string& out, const ListingRecorder& listing,
+                 const BlockState& block, const Variant& variant,
+                 std::string_view constant) {
+  const ListingRow* row = FirstRow(listing, variant);
+  if (row == nullptr) {
+    out.append("no long marked");
+    return;
+  }
+  out.append("first long at line ");
+  AppendCount(out, row->line);
+  if (block.mode == BlockMode::kSkipf) {
+    out.append(": the SKIPF must be the instruction directly before it");
+    return;
+  }
+  out.append(": EXECF jumps there, ##(").append(constant).append(" << 10) | ");
+  const std::string_view label = LineLabel(listing.Text(*row));
+  if (!label.empty()) {
+    out.append(label);
+  } else {
+    out.append("label_of_line_");
+    AppendCount(out, row->line);
+  }
+}
+
+void AppendBits(std::string& out, const BlockState& block,
+                std::int64_t digits) {
+  const std::int64_t reach = Reach(block);
+  out.append("highest bit ");
+  AppendCount(out, digits - 1);
+  if (digits <= reach) {
+    out.append(", ");
+    AppendCount(out, reach - digits);
+    out.append(" of ");
+  } else {
+    out.append(", ");
+    AppendCount(out, digits - reach);
+    out.append(" beyond the ");
+  }
+  AppendCount(out, reach);
+  out.append(" bits").append(digits <= reach ? " free" : "");
+}
+
+void WriteVariantLine(RunState& state, const Variant& variant,
+                      std::int64_t smallest_one, std::string& value) {
+  const Settings& settings = state.settings;
+  const BlockState& block = state.block;
+  const PatternColumn& column = block.columns[variant.column].marks;
+  std::string constant = settings.name_prefix;
+  constant.append(variant.name).append(settings.name_suffix);
+  std::string& out = state.listing->sink().text();
+  out.push_back(variant.label);
+  out.append("  ").append(constant).append(" = ");
+  ValueTextTo(value, column, settings, smallest_one);
+  out.append(settings.value_prefix).append(value).append(settings.value_suffix);
+  column.NewestFirstTo(value, '_');
+  out.append(" = ").append(HexValue(value)).append(": runs ");
+  AppendCount(out, column.zeros());
+  out.append(column.zeros() == 1 ? " long" : " longs").append(", skips ");
+  AppendCount(out, column.ones());
+  out.append("; ");
+  AppendEntry(out, *state.listing, block, variant, constant);
+  out.append("; ");
+  AppendBits(out, block, column.digits());
+  if (block.zero_bits_flag) {
+    out.append("; ").append(settings.zerobits_prefix).append(variant.name);
+    out.append(settings.zerobits_suffix).append(" = ");
+    AppendCount(out, column.zeros());
+  }
+  out.push_back('\n');
+  state.listing->sink().Flush();
+}
+
+void WriteAllMessages(ListingRecorder& listing) {
+  std::string& out = listing.sink().text();
+  for (const ListingMessage& message : listing.messages()) {
+    out.append(message.text).push_back('\n');
+    listing.sink().Flush();
+  }
+}
+
+}  // namespace
+
+std::string HexValue(std::string_view newest_first) {
+  std::string bits;
+  for (const char c : newest_first) {
+    if (c == '0' || c == '1') bits.push_back(c);
+  }
+  bits.erase(0, std::min(bits.find('1'), bits.size()));
+  std::string hex = "$";
+  if (bits.empty()) return hex + "0";
+  std::size_t group = bits.size() % 4 == 0 ? 4 : bits.size() % 4;
+  for (std::size_t at = 0; at < bits.size(); at += group, group = 4) {
+    int digit = 0;
+    for (std::size_t i = at; i < at + group; ++i)
+      digit = digit * 2 + (bits[i] - '0');
+    hex.push_back("0123456789ABCDEF"[digit]);
+  }
+  return hex;
+}
+
+std::string_view LineLabel(std::string_view text) {
+  if (text.empty()) return {};
+  const char first = text.front();
+  if (!IsAsciiLetter(first) && first != '_' && first != '.') return {};
+  std::size_t end = 1;
+  while (end < text.size() &&
+         (IsAlphanumeric(text[end]) || text[end] == '_' || text[end] == '.')) {
+    ++end;
+  }
+  return text.substr(0, end);
+}
+
+void ListBlock(RunState& state, std::int64_t smallest_one,
+               std::int64_t closing_line) {
+  ListingRecorder& listing = *state.listing;
+  const BlockState& block = state.block;
+  const std::vector<Variant> variants = Variants(block);
+  std::string& out = listing.sink().text();
+  AppendHeading(out, state, closing_line);
+  if (variants.empty()) {
+    out.append(": no column has a label, so it writes no constant\n");
+    WriteAllMessages(listing);
+    out.push_back('\n');
+    listing.ClearBlock();
+    return;
+  }
+  out.append(", ");
+  AppendCount(out, block.long_count);
+  out.append(" of ");
+  AppendCount(out, Reach(block));
+  out.append(" longs\n\n");
+
+  GridWriter grid(listing, variants, closing_line);
+  grid.WriteHeader();
+  grid.WriteRows();
+  grid.WriteRemainingMessages();
+  out.push_back('\n');
+  std::string value;  // room used again by every variant
+  for (const Variant& variant : variants) {
+    WriteVariantLine(state, variant, smallest_one, value);
+  }
+  out.push_back('\n');
+  listing.ClearBlock();
+}
+
+void FinishListing(RunState& state, std::int64_t last_line) {
+  ListingRecorder& listing = *state.listing;
+  std::string& out = listing.sink().text();
+  if (!state.block.label_set.empty()) {
+    AppendHeading(out, state, last_line);
+    out.append(
+        ": still open at the end of the source, so it writes no "
+        "constant\n");
+    WriteAllMessages(listing);
+    out.push_back('\n');
+  } else if (!listing.messages().empty()) {
+    out.append(state.input_name).append(": outside any block\n");
+    WriteAllMessages(listing);
+    out.push_back('\n');
+  }
+  for (const std::string& line : StatisticsLines(state)) {
+    out.append(line).push_back('\n');
+  }
+  listing.ClearBlock();
+}
+
+}  // namespace velmo

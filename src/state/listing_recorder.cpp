@@ -1,0 +1,108 @@
+#include "state/listing_recorder.h"
+
+#include "base/numbers.h"
+
+namespace velmo {
+namespace {
+constexpr std::size_t kFlushSize = 1 << 16;
+constexpr std::size_t kTabSize = 8;
+}  // namespace
+
+ListingSink::ListingSink(std::unique_ptr<OutputFile> file)
+    : file_(std::move(file)) {
+  buffer_.reserve(kFlushSize + 4096);
+}
+
+void ListingSink::Flush(bool always) {
+  if (buffer_.empty() || (!always && buffer_.size() < kFlushSize)) return;
+  // Emptied first, so that a failed write is not tried again.
+  std::string pending;
+  pending.swap(buffer_);
+  buffer_.reserve(kFlushSize + 4096);
+  file_->Write(pending);
+}
+
+void ListingSink::Commit() {
+  Flush(true);
+  std::unique_ptr<OutputFile> file = std::move(file_);
+  file->Commit();
+}
+
+void AppendListingText(std::string& out, std::string_view line,
+                       std::size_t columns) {
+  const std::size_t start = out.size();
+  for (const char c : line) {
+    const std::size_t column = out.size() - start;
+    if (column >= columns) break;
+    if (c == '\t') {
+      out.append(kTabSize - column % kTabSize, ' ');
+    } else {
+      const unsigned char byte = static_cast<unsigned char>(c);
+      out.push_back(byte < 0x20 || byte == 0x7f ? '?' : c);
+    }
+  }
+  if (out.size() - start > columns) out.resize(start + columns);
+  while (out.size() > start && out.back() == ' ') out.pop_back();
+}
+
+std::string ListingText(std::string_view line, std::size_t columns) {
+  std::string text;
+  AppendListingText(text, line, columns);
+  return text;
+}
+
+void ListingRecorder::RecordLine(const BlockState& block, std::int64_t line,
+                                 std::string_view text, int longs,
+                                 std::size_t width) {
+  if (width > block.columns.size()) width = block.columns.size();
+  if (seen_lengths_.size() < width) seen_lengths_.resize(width, 0);
+  const std::size_t marks_start = marks_.size();
+  for (std::size_t n = 0; n < width; ++n) {
+    const PatternColumn& column = block.columns[n].marks;
+    const bool grew = column.length() > seen_lengths_[n];
+    seen_lengths_[n] = column.length();
+    const char newest = grew ? column.Newest() : ' ';
+    if (longs > 0) marks_.push_back(newest == '_' ? ' ' : newest);
+  }
+  if (longs == 0) return;
+  const std::size_t text_start = texts_.size();
+  AppendListingText(texts_, text, kTextColumns);
+  rows_.push_back({line, longs, text_start, texts_.size() - text_start,
+                   marks_start, marks_.size() - marks_start});
+}
+
+void ListingRecorder::RecordMessage(std::string_view file, std::int64_t line,
+                                    std::string_view kind,
+                                    std::string_view text,
+                                    std::string_view item) {
+  CountBuffer number;
+  std::string message(file);
+  message.append(":").append(CountText(line, number)).append(": ");
+  message.append(kind).append(": ").append(text).append(item);
+  messages_.push_back({line, std::move(message)});
+}
+
+namespace {
+
+// Emptied, and its room given back when a large block left much of it.
+template <typename Store>
+void Release(Store& store) {
+  constexpr std::size_t kKeptBytes = 1 << 20;
+  if (store.capacity() * sizeof(store[0]) > kKeptBytes) {
+    Store().swap(store);
+  } else {
+    store.clear();
+  }
+}
+
+}  // namespace
+
+void ListingRecorder::ClearBlock() {
+  Release(rows_);
+  Release(messages_);
+  Release(texts_);
+  Release(marks_);
+  Release(seen_lengths_);
+}
+
+}  // namespace velmo
