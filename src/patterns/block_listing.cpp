@@ -116,8 +116,10 @@ class GridWriter {
   void WriteRows() {
     for (const ListingRow& row : listing_.rows()) {
       WriteMessagesBefore(row.line, false);
-      for (int k = 1; k < row.longs; ++k) WriteLong(row, kPrefixRow);
-      WriteLong(row, listing_.Text(row));
+      CountBuffer buffer;
+      const std::string_view number = CountText(row.line, buffer);
+      for (int k = 1; k < row.longs; ++k) WriteLong(row, number, kPrefixRow);
+      WriteLong(row, number, listing_.Text(row));
       WriteMessagesBefore(row.line, true);
     }
   }
@@ -147,11 +149,11 @@ class GridWriter {
     listing_.sink().Flush();
   }
 
-  void WriteLong(const ListingRow& row, std::string_view text) {
+  void WriteLong(const ListingRow& row, std::string_view number,
+                 std::string_view text) {
     std::string& out = listing_.sink().text();
     const std::size_t start = out.size();
-    CountBuffer buffer;
-    AppendRight(out, CountText(row.line, buffer), number_width_);
+    AppendRight(out, number, number_width_);
     out.append("  ");
     const bool colour = listing_.colour();
     for (const Variant& variant : variants_) {
@@ -197,13 +199,14 @@ void AppendEntry(std::string& out, const ListingRecorder& listing,
     out.append("no long marked");
     return;
   }
-  out.append("first long at line ");
-  AppendCount(out, row->line);
   if (block.mode == BlockMode::kSkipf) {
-    out.append(": the SKIPF must be the instruction directly before it");
+    out.append("SKIPF directly before line ");
+    AppendCount(out, row->line);
     return;
   }
-  out.append(": EXECF jumps there, ##(").append(constant).append(" << 10) | ");
+  out.append("EXECF jumps to line ");
+  AppendCount(out, row->line);
+  out.append(": ##(").append(constant).append(" << 10) | ");
   const std::string_view label = LineLabel(listing.Text(*row));
   if (!label.empty()) {
     out.append(label);
@@ -216,7 +219,7 @@ void AppendEntry(std::string& out, const ListingRecorder& listing,
 void AppendBits(std::string& out, const BlockState& block,
                 std::int64_t digits) {
   const std::int64_t reach = Reach(block);
-  out.append("highest bit ");
+  out.append("top bit ");
   AppendCount(out, digits - 1);
   if (digits <= reach) {
     out.append(", ");
@@ -228,7 +231,7 @@ void AppendBits(std::string& out, const BlockState& block,
     out.append(" beyond the ");
   }
   AppendCount(out, reach);
-  out.append(" bits").append(digits <= reach ? " free" : "");
+  out.append(digits <= reach ? " free" : " bits");
 }
 
 void WriteVariantLine(RunState& state, const Variant& variant,
@@ -243,10 +246,12 @@ void WriteVariantLine(RunState& state, const Variant& variant,
   out.append("  ").append(constant).append(" = ");
   ValueTextTo(value, column, settings, smallest_one);
   out.append(settings.value_prefix).append(value).append(settings.value_suffix);
-  column.NewestFirstTo(value, '_');
-  out.append(" = ").append(HexValue(value)).append(": runs ");
+  // Every value text of the column is the same number.
+  out.append(" = ");
+  AppendHexValue(out, value);
+  out.append("; runs ");
   AppendCount(out, column.zeros());
-  out.append(column.zeros() == 1 ? " long" : " longs").append(", skips ");
+  out.append(", skips ");
   AppendCount(out, column.ones());
   out.append("; ");
   AppendEntry(out, *state.listing, block, variant, constant);
@@ -271,22 +276,26 @@ void WriteAllMessages(ListingRecorder& listing) {
 
 }  // namespace
 
-std::string HexValue(std::string_view newest_first) {
-  std::string bits;
-  for (const char c : newest_first) {
-    if (c == '0' || c == '1') bits.push_back(c);
+void AppendHexValue(std::string& out, std::string_view digits) {
+  out.push_back('$');
+  std::size_t bits = 0;
+  for (const char c : digits) bits += c == '0' || c == '1';
+  // The first hexadecimal digit takes what is left over from fours.
+  std::size_t group = bits % 4 == 0 ? 4 : bits % 4;
+  bool leading = true;
+  int digit = 0;
+  std::size_t taken = 0;
+  for (const char c : digits) {
+    if (c != '0' && c != '1') continue;
+    digit = digit * 2 + (c - '0');
+    if (++taken < group) continue;
+    leading = leading && digit == 0;
+    if (!leading) out.push_back("0123456789ABCDEF"[digit]);
+    digit = 0;
+    taken = 0;
+    group = 4;
   }
-  bits.erase(0, std::min(bits.find('1'), bits.size()));
-  std::string hex = "$";
-  if (bits.empty()) return hex + "0";
-  std::size_t group = bits.size() % 4 == 0 ? 4 : bits.size() % 4;
-  for (std::size_t at = 0; at < bits.size(); at += group, group = 4) {
-    int digit = 0;
-    for (std::size_t i = at; i < at + group; ++i)
-      digit = digit * 2 + (bits[i] - '0');
-    hex.push_back("0123456789ABCDEF"[digit]);
-  }
-  return hex;
+  if (leading) out.push_back('0');
 }
 
 std::string_view LineLabel(std::string_view text) {

@@ -24,9 +24,10 @@ void ListBlock(RunState& state, std::int64_t smallest_one,
 // `last_line` is the source's last line.
 void FinishListing(RunState& state, std::int64_t last_line);
 
-// The digits of a pattern column, "0" and "1" newest first, as a Spin2
-// hexadecimal number ("$" and at least one digit).
-std::string HexValue(std::string_view newest_first);
+// The number that the "0" and "1" characters of `digits` (newest first,
+// others passed over) write in binary, as a Spin2 hexadecimal number: "$"
+// and at least one digit.
+void AppendHexValue(std::string& out, std::string_view digits);
 
 // The label that a source line defines: its first word when the line
 // begins with a letter, "_" or "."; empty otherwise.

@@ -1,11 +1,20 @@
 #include "state/listing_recorder.h"
 
+#include <algorithm>
+
 #include "base/numbers.h"
 
 namespace velmo {
 namespace {
 constexpr std::size_t kFlushSize = 1 << 16;
 constexpr std::size_t kTabSize = 8;
+
+// Neither a control byte nor DEL: shown as it is.
+bool IsPlainByte(char c) {
+  const unsigned char byte = static_cast<unsigned char>(c);
+  return byte >= 0x20 && byte != 0x7f;
+}
+
 }  // namespace
 
 ListingSink::ListingSink(std::unique_ptr<OutputFile> file)
@@ -31,15 +40,31 @@ void ListingSink::Commit() {
 void AppendListingText(std::string& out, std::string_view line,
                        std::size_t columns) {
   const std::size_t start = out.size();
-  for (const char c : line) {
-    const std::size_t column = out.size() - start;
-    if (column >= columns) break;
-    if (c == '\t') {
-      out.append(kTabSize - column % kTabSize, ' ');
+  // The indentation is dropped; tab stops stay where they were.
+  std::size_t column = 0;
+  std::size_t at = 0;
+  for (; at < line.size() && (line[at] == ' ' || line[at] == '\t'); ++at) {
+    column += line[at] == ' ' ? 1 : kTabSize - column % kTabSize;
+  }
+  const std::size_t last = column + columns;
+  while (at < line.size() && column < last) {
+    // A run of plain bytes in one copy.
+    std::size_t end = at;
+    const std::size_t limit = std::min(line.size(), at + (last - column));
+    while (end < limit && IsPlainByte(line[end])) ++end;
+    out.append(line.data() + at, end - at);
+    column += end - at;
+    at = end;
+    if (at == line.size() || column >= last) break;
+    if (line[at] == '\t') {
+      const std::size_t spaces = kTabSize - column % kTabSize;
+      out.append(spaces, ' ');
+      column += spaces;
     } else {
-      const unsigned char byte = static_cast<unsigned char>(c);
-      out.push_back(byte < 0x20 || byte == 0x7f ? '?' : c);
+      out.push_back('?');
+      ++column;
     }
+    ++at;
   }
   if (out.size() - start > columns) out.resize(start + columns);
   while (out.size() > start && out.back() == ' ') out.pop_back();

@@ -97,8 +97,9 @@ class ListingRecorder {
   std::vector<std::int64_t> seen_lengths_;
 };
 
-// A source line as a row shows it: tabs taken to stops every 8 columns,
-// control bytes as "?", trailing blanks dropped, at most `columns` wide.
+// A source line as a row shows it: without its indentation and trailing
+// blanks, tabs taken to stops every 8 columns of the line, control bytes as
+// "?", at most `columns` wide.
 std::string ListingText(std::string_view line, std::size_t columns);
 void AppendListingText(std::string& out, std::string_view line,
                        std::size_t columns);
