@@ -99,6 +99,10 @@ class GridWriter {
     text_width_ = used < ListingRecorder::kTextColumns
                       ? ListingRecorder::kTextColumns - used
                       : 0;
+    indent_ = ListingRecorder::kTextColumns;
+    for (const ListingRow& row : listing.rows()) {
+      indent_ = std::min(indent_, row.indent);
+    }
     std::stable_sort(listing.messages().begin(), listing.messages().end(),
                      [](const ListingMessage& a, const ListingMessage& b) {
                        return a.line < b.line;
@@ -166,8 +170,10 @@ class GridWriter {
         out.push_back(' ');
       }
     }
+    // Indented as far as the block's least indented line.
+    const std::size_t indent = std::min(row.indent - indent_, text_width_);
     if (text_width_ > 0 && !text.empty()) {
-      out.append("  ").append(text.substr(0, text_width_));
+      out.append(2 + indent, ' ').append(text.substr(0, text_width_ - indent));
     }
     EndLine(out, start);
     listing_.sink().Flush();
@@ -177,6 +183,7 @@ class GridWriter {
   const std::vector<Variant>& variants_;
   std::size_t number_width_;
   std::size_t text_width_;
+  std::size_t indent_;  // the least of the rows
   std::size_t next_message_ = 0;
 };
 
@@ -207,7 +214,8 @@ void AppendEntry(std::string& out, const ListingRecorder& listing,
   out.append("EXECF jumps to line ");
   AppendCount(out, row->line);
   out.append(": ##(").append(constant).append(" << 10) | ");
-  const std::string_view label = LineLabel(listing.Text(*row));
+  const std::string_view label =
+      row->indent == 0 ? LineLabel(listing.Text(*row)) : std::string_view();
   if (!label.empty()) {
     out.append(label);
   } else {

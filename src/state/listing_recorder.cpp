@@ -37,8 +37,8 @@ void ListingSink::Commit() {
   file->Commit();
 }
 
-void AppendListingText(std::string& out, std::string_view line,
-                       std::size_t columns) {
+std::size_t AppendListingText(std::string& out, std::string_view line,
+                              std::size_t columns) {
   const std::size_t start = out.size();
   // The indentation is dropped; tab stops stay where they were.
   std::size_t column = 0;
@@ -46,6 +46,7 @@ void AppendListingText(std::string& out, std::string_view line,
   for (; at < line.size() && (line[at] == ' ' || line[at] == '\t'); ++at) {
     column += line[at] == ' ' ? 1 : kTabSize - column % kTabSize;
   }
+  const std::size_t indent = column;
   const std::size_t last = column + columns;
   while (at < line.size() && column < last) {
     // A run of plain bytes in one copy.
@@ -68,6 +69,7 @@ void AppendListingText(std::string& out, std::string_view line,
   }
   if (out.size() - start > columns) out.resize(start + columns);
   while (out.size() > start && out.back() == ' ') out.pop_back();
+  return indent;
 }
 
 std::string ListingText(std::string_view line, std::size_t columns) {
@@ -91,8 +93,8 @@ void ListingRecorder::RecordLine(const BlockState& block, std::int64_t line,
   }
   if (longs == 0) return;
   const std::size_t text_start = texts_.size();
-  AppendListingText(texts_, text, kTextColumns);
-  rows_.push_back({line, longs, text_start, texts_.size() - text_start,
+  const std::size_t indent = AppendListingText(texts_, text, kTextColumns);
+  rows_.push_back({line, longs, indent, text_start, texts_.size() - text_start,
                    marks_start, marks_.size() - marks_start});
 }
 

@@ -38,6 +38,8 @@ class ListingSink {
 struct ListingRow {
   std::int64_t line;
   int longs;
+  // The columns of the line's indentation, which its text leaves out.
+  std::size_t indent;
   // Where the row's text and marks lie in the recorder's two stores.
   std::size_t text_start;
   std::size_t text_length;
@@ -99,10 +101,10 @@ class ListingRecorder {
 
 // A source line as a row shows it: without its indentation and trailing
 // blanks, tabs taken to stops every 8 columns of the line, control bytes as
-// "?", at most `columns` wide.
+// "?", at most `columns` wide. Append gives the indentation's width.
 std::string ListingText(std::string_view line, std::size_t columns);
-void AppendListingText(std::string& out, std::string_view line,
-                       std::size_t columns);
+std::size_t AppendListingText(std::string& out, std::string_view line,
+                              std::size_t columns);
 
 }  // namespace velmo
 

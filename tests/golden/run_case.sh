@@ -7,6 +7,10 @@
 #              stderr and status (0 when absent)
 # The working directory after the run must equal input/ with files/ laid
 # over it: nothing else is created, and the source is never changed.
+# With GOLDEN_LISTING set, the run also asks for a listing (-l): the case
+# must give the same files, console and status. A new listing file (*.LST
+# or *.lst) is passed over when the run reached its end; a stopped run
+# (status 2) must leave none.
 set -u
 velmo=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 case_dir=$(cd "$2" && pwd)
@@ -21,11 +25,18 @@ fi
 
 args=()
 if [ -f "$case_dir/args" ]; then eval "args=($(< "$case_dir/args"))"; fi
+if [ -n "${GOLDEN_LISTING:-}" ]; then args+=(-l); fi
 stdin=/dev/null
 if [ -f "$case_dir/stdin" ]; then stdin=$case_dir/stdin; fi
 
 (cd "$run/work" && "$velmo" "${args[@]}" <"$stdin" >"$run/stdout" 2>"$run/stderr")
 echo $? >"$run/status"
+if [ -n "${GOLDEN_LISTING:-}" ] && [ "$(cat "$run/status")" != 2 ]; then
+  # Only a listing may be new; help and version write none.
+  while IFS= read -r listing; do
+    [ -e "$run/want/${listing#"$run/work/"}" ] || rm "$listing"
+  done < <(find "$run/work" -type f \( -name '*.LST' -o -name '*.lst' \))
+fi
 
 expected() {  # the expected file, or an empty one
   if [ -f "$case_dir/expected/$1" ]; then cat "$case_dir/expected/$1"; fi
