@@ -49,7 +49,8 @@ TEST_F(DriverTest, HelpAndVersion) {
   fs_.files.clear();  // no settings file is needed for these
   const std::regex usage(
       "velmo writes the skip-pattern constants [^]*"
-      "usage: velmo \\[SOURCE\\][^]*VELMO.INI[^]*"
+      "usage: velmo \\[-l \\| --listing\\[=FILE\\]\\] \\[SOURCE\\][^]*"
+      "VELMO.INI[^]*--listing=FILE[^]*"
       "Exit status[^]*man velmo[^]*\n");
   const std::regex version("velmo [0-9]+\\.[0-9]+\\.[0-9]+\n");
   for (const auto& [argument, text] :

@@ -1,6 +1,7 @@
 // What velmo says about itself: the usage text and the version, asked for
-// by "--help", "-h" or "--version" as the whole first argument. Any other
-// first argument, "--x" included, is the start of the source name.
+// by "--help", "-h" or "--version" as the whole first argument (after the
+// listing options are taken out). Any other first argument, "--x"
+// included, is the start of the source name.
 #ifndef VELMO_RUN_USAGE_H_
 #define VELMO_RUN_USAGE_H_
 
