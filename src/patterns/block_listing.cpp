@@ -227,7 +227,7 @@ void AppendEntry(std::string& out, const ListingRecorder& listing,
 void AppendBits(std::string& out, const BlockState& block,
                 std::int64_t digits) {
   const std::int64_t reach = Reach(block);
-  out.append("top bit ");
+  out.append("highest bit ");
   AppendCount(out, digits - 1);
   if (digits <= reach) {
     out.append(", ");
