@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <limits>
 #include <vector>
 
 #include "base/numbers.h"
@@ -99,7 +100,7 @@ class GridWriter {
     text_width_ = used < ListingRecorder::kTextColumns
                       ? ListingRecorder::kTextColumns - used
                       : 0;
-    indent_ = ListingRecorder::kTextColumns;
+    indent_ = std::numeric_limits<std::size_t>::max();
     for (const ListingRow& row : listing.rows()) {
       indent_ = std::min(indent_, row.indent);
     }
@@ -359,10 +360,6 @@ void FinishListing(RunState& state, std::int64_t last_line) {
     out.append(
         ": still open at the end of the source, so it writes no "
         "constant\n");
-    WriteAllMessages(listing);
-    out.push_back('\n');
-  } else if (!listing.messages().empty()) {
-    out.append(state.input_name).append(": outside any block\n");
     WriteAllMessages(listing);
     out.push_back('\n');
   }

@@ -2,7 +2,8 @@
 // longs against its variants ("x" runs the long, "." skips it, a blank takes
 // no part), one line per variant with what its constant means for the
 // EXECF or SKIPF that uses it, and the block's messages at their lines; at
-// the end a block left open, the messages of no block, and the statistics.
+// the end a block left open, and the statistics. Messages of no block stand
+// where they come, between the blocks.
 #ifndef VELMO_PATTERNS_BLOCK_LISTING_H_
 #define VELMO_PATTERNS_BLOCK_LISTING_H_
 

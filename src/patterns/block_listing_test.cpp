@@ -110,6 +110,23 @@ TEST(BlockListingTest, BlockWithoutLabelledColumnHasNoGrid) {
             "written for it\n\n' 1 skip patterns");
 }
 
+TEST(BlockListingTest, MessagesOfNoBlockStandWhereTheyCome) {
+  TestRun run;
+  run.StartListing();
+  run.Feed({"'Bad ''' -", "'PathA ''' a", "  nop ' a", "'''", "'Worse ''' -"});
+  // Not kept: written as they come.
+  EXPECT_TRUE(run.state.listing->messages().empty());
+  const std::string listing = run.Listing();
+  EXPECT_TRUE(
+      listing.starts_with("SRC:1: error: Not alphanumeric -\n"
+                          "SRC lines 2 to 4: SKIPF block"))
+      << listing;
+  EXPECT_NE(listing.find("PathA_0 = 1\n\nSRC:5: error: Not alphanumeric -\n"
+                         "' 1 skip patterns"),
+            std::string::npos)
+      << listing;
+}
+
 // A small deterministic generator of annotated blocks.
 class Generator {
  public:

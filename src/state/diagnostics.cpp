@@ -19,7 +19,8 @@ void Tell(RunState& state, std::string_view file, std::int64_t line,
           std::string_view item) {
   state.messages.Write(file, line, kind, message, item);
   if (state.listing != nullptr) {
-    state.listing->RecordMessage(file, line, kind, message, item);
+    state.listing->RecordMessage(file, line, kind, message, item,
+                                 !state.block.label_set.empty());
   }
 }
 

@@ -101,12 +101,17 @@ void ListingRecorder::RecordLine(const BlockState& block, std::int64_t line,
 void ListingRecorder::RecordMessage(std::string_view file, std::int64_t line,
                                     std::string_view kind,
                                     std::string_view text,
-                                    std::string_view item) {
+                                    std::string_view item, bool of_block) {
   CountBuffer number;
   std::string message(file);
   message.append(":").append(CountText(line, number)).append(": ");
   message.append(kind).append(": ").append(text).append(item);
-  messages_.push_back({line, std::move(message)});
+  if (of_block) {
+    messages_.push_back({line, std::move(message)});
+    return;
+  }
+  sink_.text().append(message).push_back('\n');
+  sink_.Flush();
 }
 
 namespace {

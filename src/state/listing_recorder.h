@@ -66,10 +66,12 @@ class ListingRecorder {
   // counted `longs` longs (0 when it marked nothing, and gets no row).
   void RecordLine(const BlockState& block, std::int64_t line,
                   std::string_view text, int longs, std::size_t width);
-  // "FILE:LINE: KIND: TEXTITEM", as the message stream writes it.
+  // "FILE:LINE: KIND: TEXTITEM", as the message stream writes it. One of
+  // no block (`of_block` false: no block is open) is written at once, so
+  // that the messages kept are those of one block.
   void RecordMessage(std::string_view file, std::int64_t line,
                      std::string_view kind, std::string_view text,
-                     std::string_view item);
+                     std::string_view item, bool of_block);
 
   const std::vector<ListingRow>& rows() const { return rows_; }
   // The messages since the last block end, in the order reported.
