@@ -104,10 +104,14 @@ class GridWriter {
     for (const ListingRow& row : listing.rows()) {
       indent_ = std::min(indent_, row.indent);
     }
-    std::stable_sort(listing.messages().begin(), listing.messages().end(),
-                     [](const ListingMessage& a, const ListingMessage& b) {
-                       return a.line < b.line;
-                     });
+    // By line, in the order reported within one line.
+    const auto by_line = [](const ListingMessage& a, const ListingMessage& b) {
+      return a.line < b.line;
+    };
+    std::vector<ListingMessage>& messages = listing.messages();
+    if (!std::is_sorted(messages.begin(), messages.end(), by_line)) {
+      std::stable_sort(messages.begin(), messages.end(), by_line);
+    }
   }
 
   void WriteHeader() {
@@ -160,15 +164,15 @@ class GridWriter {
     const std::size_t start = out.size();
     AppendRight(out, number, number_width_);
     out.append("  ");
-    const bool colour = listing_.colour();
-    for (const Variant& variant : variants_) {
-      const char mark = listing_.Mark(row, variant.column);
-      if (mark == '0') {
-        colour ? out.append(kExecuted) : out.append(1, 'x');
-      } else if (mark == '1') {
-        colour ? out.append(kSkipped) : out.append(1, '.');
-      } else {
-        out.push_back(' ');
+    if (listing_.colour()) {
+      AppendColouredMarks(out, row);
+    } else {
+      const std::size_t at = out.size();
+      out.resize(at + variants_.size());
+      char* mark = out.data() + at;
+      for (const Variant& variant : variants_) {
+        const char m = listing_.Mark(row, variant.column);
+        *mark++ = m == '0' ? 'x' : m == '1' ? '.' : ' ';
       }
     }
     // Indented as far as the block's least indented line.
@@ -178,6 +182,19 @@ class GridWriter {
     }
     EndLine(out, start);
     listing_.sink().Flush();
+  }
+
+  void AppendColouredMarks(std::string& out, const ListingRow& row) {
+    for (const Variant& variant : variants_) {
+      const char mark = listing_.Mark(row, variant.column);
+      if (mark == '0') {
+        out.append(kExecuted);
+      } else if (mark == '1') {
+        out.append(kSkipped);
+      } else {
+        out.push_back(' ');
+      }
+    }
   }
 
   ListingRecorder& listing_;

@@ -1,6 +1,8 @@
 #include "state/listing_recorder.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "base/numbers.h"
 
@@ -13,6 +15,35 @@ constexpr std::size_t kTabSize = 8;
 bool IsPlainByte(char c) {
   const unsigned char byte = static_cast<unsigned char>(c);
   return byte >= 0x20 && byte != 0x7f;
+}
+
+// How many spaces the line begins with, eight at a time while it can.
+std::size_t LeadingSpaces(std::string_view line) {
+  std::size_t at = 0;
+  for (std::uint64_t word; at + 8 <= line.size(); at += 8) {
+    std::memcpy(&word, line.data() + at, 8);
+    if (word != 0x2020202020202020u) break;
+  }
+  while (at < line.size() && line[at] == ' ') ++at;
+  return at;
+}
+
+// Where the run of plain bytes that begins at `at` ends, before `limit`:
+// eight bytes at a time while no byte among them can end it.
+std::size_t PlainRunEnd(std::string_view line, std::size_t at,
+                        std::size_t limit) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  for (; at + 8 <= limit; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, line.data() + at, 8);
+    // A byte below 0x20, or one equal to 0x7f (bytes from 0x80 on pass).
+    const std::uint64_t low = (word - 0x20 * kOnes) & ~word & kHighs;
+    const std::uint64_t del = word ^ (0x7f * kOnes);
+    if ((low | ((del - kOnes) & ~del & kHighs)) != 0) break;
+  }
+  while (at < limit && IsPlainByte(line[at])) ++at;
+  return at;
 }
 
 }  // namespace
@@ -41,8 +72,8 @@ std::size_t AppendListingText(std::string& out, std::string_view line,
                               std::size_t columns) {
   const std::size_t start = out.size();
   // The indentation is dropped; tab stops stay where they were.
-  std::size_t column = 0;
-  std::size_t at = 0;
+  std::size_t at = LeadingSpaces(line);
+  std::size_t column = at;
   for (; at < line.size() && (line[at] == ' ' || line[at] == '\t'); ++at) {
     column += line[at] == ' ' ? 1 : kTabSize - column % kTabSize;
   }
@@ -50,9 +81,8 @@ std::size_t AppendListingText(std::string& out, std::string_view line,
   const std::size_t last = column + columns;
   while (at < line.size() && column < last) {
     // A run of plain bytes in one copy.
-    std::size_t end = at;
     const std::size_t limit = std::min(line.size(), at + (last - column));
-    while (end < limit && IsPlainByte(line[end])) ++end;
+    const std::size_t end = PlainRunEnd(line, at, limit);
     out.append(line.data() + at, end - at);
     column += end - at;
     at = end;
@@ -84,12 +114,13 @@ void ListingRecorder::RecordLine(const BlockState& block, std::int64_t line,
   if (width > block.columns.size()) width = block.columns.size();
   if (seen_lengths_.size() < width) seen_lengths_.resize(width, 0);
   const std::size_t marks_start = marks_.size();
+  if (longs > 0) marks_.resize(marks_start + width);
   for (std::size_t n = 0; n < width; ++n) {
     const PatternColumn& column = block.columns[n].marks;
     const bool grew = column.length() > seen_lengths_[n];
     seen_lengths_[n] = column.length();
     const char newest = grew ? column.Newest() : ' ';
-    if (longs > 0) marks_.push_back(newest == '_' ? ' ' : newest);
+    if (longs > 0) marks_[marks_start + n] = newest == '_' ? ' ' : newest;
   }
   if (longs == 0) return;
   const std::size_t text_start = texts_.size();
