@@ -122,7 +122,8 @@ Outcome Run(const std::string& ini, const std::string& source,
   Outcome outcome;
   std::vector<std::string> arguments = {"F"};
   if (!listing_name.empty()) arguments.push_back("-l");
-  outcome.status = RunVelmo(arguments, fs, console, kReadBufferSize);
+  outcome.status =
+      static_cast<int>(RunVelmo(arguments, fs, console, kReadBufferSize));
   if (!listing_name.empty() && listing_name != input_name &&
       listing_name != output_name) {
     const auto listing = fs.files.find(listing_name);

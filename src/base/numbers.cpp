@@ -39,7 +39,8 @@ std::string SevenDigits(float magnitude, int& power) {
   const std::size_t e = text.find('e');
   std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), result.ptr,
                   power);
-  // text is "d.ddd...e+xx": the first digit, then the seven after it.
+  // text is "d.ddd...e+xx": the first digit and the six after the point
+  // are the seven kept; the digit after them rounds.
   std::string kept(1, text[0]);
   kept.append(text.substr(2, 6));
   if (text[8] >= '5') {

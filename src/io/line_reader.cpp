@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/check.h"
 #include "base/failure.h"
 #include "base/text.h"
 
@@ -51,8 +52,8 @@ LineReader::LineReader(std::unique_ptr<InputFile> file, std::size_t buffer_size)
       buffer_size_(buffer_size) {
   // A refill keeps a line of up to the text limit and must still find room
   // for a byte behind it, or it would take the end of the room for the end
-  // of the data.
-  assert(buffer_size >= kSmallestBufferSize);
+  // of the data. Checked in every build: the caller chooses the size.
+  VELMO_CHECK(buffer_size >= kSmallestBufferSize);
 }
 
 bool LineReader::Refill(std::size_t& start, std::size_t& write) {

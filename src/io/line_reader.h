@@ -18,9 +18,6 @@
 
 namespace velmo {
 
-// The byte that ends the data of a text file.
-inline constexpr char kCtrlZ = 26;
-
 class LineReader {
  public:
   // Room for the longest line and a large read behind it.

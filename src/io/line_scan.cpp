@@ -13,7 +13,6 @@
 #endif
 
 #include "base/text.h"
-#include "io/line_reader.h"
 
 namespace velmo {
 namespace {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "io/platform.h"
+#include "io/write_buffer.h"
 
 namespace velmo {
 
@@ -28,7 +29,7 @@ class MessageStream {
 
  private:
   Console* console_ = nullptr;
-  std::string buffer_;
+  WriteBuffer buffer_{512};
 };
 
 }  // namespace velmo

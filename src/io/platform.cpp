@@ -2,31 +2,20 @@
 // the Windows C runtime offer, with Windows branches where they differ.
 #include "io/platform.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <cerrno>
-#include <cstdio>
 
 #ifdef _WIN32
 #include <conio.h>
-#include <io.h>
 #include <windows.h>
 #else
 #include <termios.h>
-#include <unistd.h>
 #endif
 
 #include "base/failure.h"
 #include "io/file_names.h"
 #include "io/output_file.h"
 #include "io/signal_cleanup.h"
-
-#ifndef O_BINARY
-#define O_BINARY 0
-#endif
+#include "io/system_calls.h"
 
 namespace velmo {
 namespace {
@@ -39,20 +28,18 @@ bool HoldsNul(const std::string& name) {
 class SystemInputFile : public InputFile {
  public:
   SystemInputFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
-  ~SystemInputFile() override { ::close(fd_); }
-  SystemInputFile(const SystemInputFile&) = delete;
-  SystemInputFile& operator=(const SystemInputFile&) = delete;
 
   std::size_t Read(char* buffer, std::size_t size) override {
     for (;;) {
-      const auto got = ::read(fd_, buffer, static_cast<unsigned>(size));
+      const auto got = VELMO_SYSTEM_CALL(read)(fd_.get(), buffer,
+                                               static_cast<unsigned>(size));
       if (got >= 0) return static_cast<std::size_t>(got);
       if (errno != EINTR) throw RunFailure(kAccessError, name_);
     }
   }
 
  private:
-  int fd_;
+  FileDescriptor fd_;
   std::string name_;
 };
 
@@ -62,13 +49,13 @@ class SystemFileSystem : public FileSystem {
     if (name.empty()) throw RunFailure(kBadFileNameOrNumber, name);
     if (HoldsNul(name)) throw RunFailure(kFileNotFound, name);
     const std::string path = ResolveName(name);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_BINARY);
+    const int fd = VELMO_SYSTEM_CALL(open)(path.c_str(), O_RDONLY | O_BINARY);
     if (fd < 0) {
       throw RunFailure(MessageForOpenError(errno, false), name);
     }
     struct stat info;
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-      ::close(fd);
+      VELMO_SYSTEM_CALL(close)(fd);
       throw RunFailure(kAccessError, name);
     }
     return std::make_unique<SystemInputFile>(fd, name);

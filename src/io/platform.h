@@ -66,12 +66,6 @@ class Console {
 std::unique_ptr<FileSystem> MakeSystemFileSystem();
 std::unique_ptr<Console> MakeSystemConsole();
 
-// Makes SIGINT, SIGTERM and SIGHUP remove the output being written and
-// restore the terminal before the process ends by the same signal; a signal
-// ignored at the start stays ignored. SIGPIPE is ignored, so that a closed
-// standard output is a failed write. Called once, by the entry.
-void InstallSignalCleanup();
-
 }  // namespace velmo
 
 #endif  // VELMO_IO_PLATFORM_H_

@@ -1,92 +1,45 @@
 #include "io/signal_cleanup.h"
 
-#include <csignal>
+#include <atomic>
 #include <cstring>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <termios.h>
-#include <unistd.h>
-#endif
-
-#include "io/platform.h"
 
 namespace velmo {
 namespace {
 
-// Read by the signal handler, which may do only what is safe there: plain
-// loads of these, unlink, tcsetattr, signal and raise.
-constexpr int kTemporarySlots = 2;
+// Written by the run, read by the signal handler, which may only load
+// lock-free atomics: the name is complete before the flag publishes it.
+static_assert(std::atomic<bool>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free);
 char temporary_files[kTemporarySlots][4096];
-volatile std::sig_atomic_t has_temporary_file[kTemporarySlots] = {};
-#ifndef _WIN32
-termios saved_mode;
-volatile std::sig_atomic_t has_saved_mode = 0;
-#endif
-
-extern "C" void CleanUpAndEnd(int signal_number) {
-  for (int slot = 0; slot < kTemporarySlots; ++slot) {
-    if (!has_temporary_file[slot]) continue;
-#ifdef _WIN32
-    _unlink(temporary_files[slot]);
-#else
-    ::unlink(temporary_files[slot]);
-#endif
-  }
-#ifndef _WIN32
-  if (has_saved_mode) ::tcsetattr(0, TCSANOW, &saved_mode);
-#endif
-  // Ends the process by the same signal, so that its parent sees it.
-  std::signal(signal_number, SIG_DFL);
-  std::raise(signal_number);
-}
-
-void CleanUpOn(int signal_number) {
-  if (std::signal(signal_number, CleanUpAndEnd) == SIG_IGN) {
-    std::signal(signal_number, SIG_IGN);  // as nohup and the shell asked
-  }
-}
+std::atomic<int> temporary_fds[kTemporarySlots] = {-1, -1};
+std::atomic<bool> has_temporary_file[kTemporarySlots] = {false, false};
 
 }  // namespace
 
-int RegisterTemporaryFile(const std::string& path) {
+int RegisterTemporaryFile(const std::string& path, int fd) noexcept {
   // A path this long cannot be one.
   if (path.size() >= sizeof temporary_files[0]) return kNoTemporarySlot;
   for (int slot = 0; slot < kTemporarySlots; ++slot) {
-    if (has_temporary_file[slot]) continue;
+    if (has_temporary_file[slot].load(std::memory_order_relaxed)) continue;
     std::memcpy(temporary_files[slot], path.c_str(), path.size() + 1);
-    has_temporary_file[slot] = 1;
+    temporary_fds[slot].store(fd, std::memory_order_relaxed);
+    has_temporary_file[slot].store(true, std::memory_order_release);
     return slot;
   }
   return kNoTemporarySlot;
 }
 
-void ForgetTemporaryFile(int slot) {
-  if (slot >= 0 && slot < kTemporarySlots) has_temporary_file[slot] = 0;
+void ForgetTemporaryFile(int slot) noexcept {
+  if (slot < 0 || slot >= kTemporarySlots) return;
+  has_temporary_file[slot].store(false, std::memory_order_release);
 }
 
-#ifndef _WIN32
-bool SaveTerminalMode() {
-  if (::tcgetattr(0, &saved_mode) != 0) return false;
-  has_saved_mode = 1;
-  return true;
-}
-
-void RestoreTerminalMode() {
-  if (!has_saved_mode) return;
-  ::tcsetattr(0, TCSANOW, &saved_mode);
-  has_saved_mode = 0;
-}
-#endif
-
-void InstallSignalCleanup() {
-  CleanUpOn(SIGINT);
-  CleanUpOn(SIGTERM);
-#ifndef _WIN32
-  CleanUpOn(SIGHUP);
-  std::signal(SIGPIPE, SIG_IGN);
-#endif
+const char* TemporaryFileToRemove(int slot, int& fd) noexcept {
+  if (!has_temporary_file[slot].load(std::memory_order_acquire)) {
+    return nullptr;
+  }
+  fd = temporary_fds[slot].load(std::memory_order_relaxed);
+  return temporary_files[slot];
 }
 
 }  // namespace velmo

@@ -1,7 +1,9 @@
 // What a signal that ends the run must undo: the temporary files of the
-// output and the listing being written and a terminal mode changed for the key
-// wait. The handler reaches them from outside any call, so they are the one
-// state of the program that lives at namespace scope, in signal_cleanup.cpp.
+// output and the listing being written and a terminal mode changed for the
+// key wait. The
+// handler reaches them from outside any call, so they are the one state of
+// the program that lives at namespace scope, in signal_cleanup.cpp and the
+// handler's file for the system (signal_cleanup_posix.cpp or _win32.cpp).
 #ifndef VELMO_IO_SIGNAL_CLEANUP_H_
 #define VELMO_IO_SIGNAL_CLEANUP_H_
 
@@ -9,16 +11,28 @@
 
 namespace velmo {
 
-// The temporary files that a signal removes: the output's and the
-// listing's, each in a slot of its own. Register gives the slot to forget;
-// kNoTemporarySlot when none is free or the path is too long.
+// Makes SIGINT, SIGTERM and SIGHUP remove the output being written and
+// restore the terminal before the process ends by the same signal; a signal
+// ignored at the start stays ignored. SIGPIPE is ignored, so that a closed
+// standard output is a failed write. Called once, by the entry.
+void InstallSignalCleanup();
+
+// The temporary files that a signal removes, each open as its `fd`: the
+// output's and the listing's, in a slot each. Register gives the slot to
+// forget, kNoTemporarySlot when none is free or the path is too long.
+// Nothing here allocates.
+inline constexpr int kTemporarySlots = 2;
 inline constexpr int kNoTemporarySlot = -1;
-int RegisterTemporaryFile(const std::string& path);
-void ForgetTemporaryFile(int slot);
+int RegisterTemporaryFile(const std::string& path, int fd) noexcept;
+void ForgetTemporaryFile(int slot) noexcept;
+
+// For the handler: the name and descriptor of the file registered in
+// `slot`, or nullptr when none is. Safe in a signal handler.
+const char* TemporaryFileToRemove(int slot, int& fd) noexcept;
 
 #ifndef _WIN32
 // Saves the terminal mode of standard input, to be restored by a signal
-// until ForgetTerminalMode; false when standard input is no terminal.
+// until RestoreTerminalMode; false when standard input is no terminal.
 bool SaveTerminalMode();
 // Puts the saved mode back and forgets it.
 void RestoreTerminalMode();

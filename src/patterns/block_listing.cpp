@@ -8,7 +8,6 @@
 #include "base/numbers.h"
 #include "base/text.h"
 #include "patterns/close_block.h"
-#include "state/diagnostics.h"
 
 namespace velmo {
 namespace {
@@ -369,7 +368,8 @@ void ListBlock(RunState& state, std::int64_t smallest_one,
   listing.ClearBlock();
 }
 
-void FinishListing(RunState& state, std::int64_t last_line) {
+void FinishListing(RunState& state, std::int64_t last_line,
+                   const std::vector<std::string>& statistics) {
   ListingRecorder& listing = *state.listing;
   std::string& out = listing.sink().text();
   if (!state.block.label_set.empty()) {
@@ -380,7 +380,7 @@ void FinishListing(RunState& state, std::int64_t last_line) {
     WriteAllMessages(listing);
     out.push_back('\n');
   }
-  for (const std::string& line : StatisticsLines(state)) {
+  for (const std::string& line : statistics) {
     out.append(line).push_back('\n');
   }
   listing.ClearBlock();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "state/run_state.h"
 
@@ -21,9 +22,10 @@ namespace velmo {
 void ListBlock(RunState& state, std::int64_t smallest_one,
                std::int64_t closing_line);
 
-// What the listing holds after the last block; then it is complete.
-// `last_line` is the source's last line.
-void FinishListing(RunState& state, std::int64_t last_line);
+// What the listing holds after the last block, then the run's
+// `statistics` lines; `last_line` is the source's last line.
+void FinishListing(RunState& state, std::int64_t last_line,
+                   const std::vector<std::string>& statistics);
 
 // The number that the "0" and "1" characters of `digits` (newest first,
 // others passed over) write in binary, as a Spin2 hexadecimal number: "$"

@@ -23,7 +23,8 @@ struct PadRun {
 std::int64_t Remainder(std::int64_t x, std::int64_t tab_size) {
   if ((tab_size & (tab_size - 1)) != 0) return x % tab_size;
   const std::uint64_t mask = static_cast<std::uint64_t>(tab_size - 1);
-  if (x >= 0) return static_cast<std::int64_t>(static_cast<std::uint64_t>(x) & mask);
+  if (x >= 0)
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(x) & mask);
   return -static_cast<std::int64_t>((0 - static_cast<std::uint64_t>(x)) & mask);
 }
 
@@ -154,22 +155,6 @@ void BuildZeroBitsLine(std::string& text, const Settings& settings,
 }
 
 }  // namespace
-
-std::string ConstantLine(const Settings& settings,
-                         std::string_view pattern_name,
-                         std::string_view value_text) {
-  std::string line;
-  BuildConstantLine(line, settings, pattern_name, value_text);
-  return line;
-}
-
-std::string ZeroBitsLine(const Settings& settings,
-                         std::string_view zero_bits_name,
-                         std::int64_t zero_count) {
-  std::string line;
-  BuildZeroBitsLine(line, settings, zero_bits_name, zero_count);
-  return line;
-}
 
 // Both built in place in the output's buffer.
 void WriteConstantLine(OutputSink& output, const Settings& settings,

@@ -1,6 +1,7 @@
 #include "run/driver.h"
 
 #include <cstdlib>
+#include <exception>
 #include <new>
 
 #include "base/failure.h"
@@ -9,16 +10,13 @@
 #include "patterns/block_listing.h"
 #include "run/listing_option.h"
 #include "run/source_name.h"
+#include "run/summary.h"
 #include "run/usage.h"
 #include "state/diagnostics.h"
 #include "state/run_state.h"
 
 namespace velmo {
 namespace {
-
-constexpr int kRunCompleted = 0;
-constexpr int kRunCompletedWithErrors = 1;
-constexpr int kRunStopped = 2;
 
 std::string AskForSourceName(Console& console) {
   for (;;) {
@@ -90,16 +88,16 @@ std::unique_ptr<OutputFile> CreateListing(const ListingRequest& request,
   return fs.CreateForWriting(name);
 }
 
-int Run(RunState& state, std::vector<std::string> arguments, FileSystem& fs,
-        Console& console, std::size_t read_buffer_size) {
+ExitStatus Run(RunState& state, std::vector<std::string> arguments,
+               FileSystem& fs, Console& console, std::size_t read_buffer_size) {
   ListingRequest listing;
   if (const auto error = TakeListingOptions(arguments, listing)) {
     console.WriteError(*error);
-    return kRunStopped;
+    return ExitStatus::kStopped;
   }
   if (const std::optional<std::string> text = InformationAskedFor(arguments)) {
     console.Write(*text);
-    return kRunCompleted;
+    return ExitStatus::kCompleted;
   }
   QuietConsole quiet(console);
   Console& chatter = listing.to_standard_output() ? quiet : console;
@@ -117,16 +115,16 @@ int Run(RunState& state, std::vector<std::string> arguments, FileSystem& fs,
   std::unique_ptr<InputFile> source = OpenSource(fs, names.input);
   if (!source) {
     console.WriteError("Input file not found\n");
-    return kRunStopped;
+    return ExitStatus::kStopped;
   }
   if (fs.IsSameFile(names.input, names.output)) {
     console.WriteError("Output file would overwrite input file\n");
-    return kRunStopped;
+    return ExitStatus::kStopped;
   }
   std::unique_ptr<OutputFile> listing_file;
   if (listing.wanted) {
     listing_file = CreateListing(listing, names, state.settings, fs, console);
-    if (!listing_file) return kRunStopped;
+    if (!listing_file) return ExitStatus::kStopped;
   }
   state.place = Place{names.output};
   state.output = OutputSink(fs.CreateForWriting(names.output));
@@ -145,7 +143,9 @@ int Run(RunState& state, std::vector<std::string> arguments, FileSystem& fs,
   state.place = Place{names.input};
   LineReader reader(std::move(source), read_buffer_size);
   ReadSource(state, reader);
-  if (state.listing) FinishListing(state, state.place.line);
+  if (state.listing) {
+    FinishListing(state, state.place.line, StatisticsLines(state));
+  }
 
   state.place = Place{names.output};
   WriteRunSummary(state, chatter);
@@ -153,7 +153,8 @@ int Run(RunState& state, std::vector<std::string> arguments, FileSystem& fs,
   // first, so that a stop leaves the output as it was.
   if (state.listing) state.listing->sink().Commit();
   state.output.Close();
-  return state.totals.errors > 0 ? kRunCompletedWithErrors : kRunCompleted;
+  return state.totals.errors > 0 ? ExitStatus::kCompletedWithErrors
+                                 : ExitStatus::kCompleted;
 }
 
 // The failure report on standard error; when that cannot be written
@@ -168,8 +169,7 @@ void ReportFailure(Console& console, const std::string& message,
       console.WaitForKey();
       console.WriteError("\n");
     }
-  } catch (const RunFailure&) {
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {
   }
 }
 
@@ -177,30 +177,47 @@ void ReportFailure(Console& console, const std::string& message,
 void FlushMessages(RunState& state) noexcept {
   try {
     state.messages.Flush();
-  } catch (const RunFailure&) {
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {
   }
+}
+
+// After a failure: the output and the listing dropped, before the report
+// (and a key wait) leaves time for a look.
+void AbandonFiles(RunState& state) noexcept {
+  state.output.Abandon();
+  state.listing.reset();
 }
 
 }  // namespace
 
-int RunVelmo(const std::vector<std::string>& arguments, FileSystem& fs,
-             Console& console, std::size_t read_buffer_size) {
+std::vector<std::string> CommandArguments(int argc, const char* const* argv) {
+  if (argc < 1) return {};
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+ExitStatus RunVelmo(const std::vector<std::string>& arguments, FileSystem& fs,
+                    Console& console, std::size_t read_buffer_size) {
   RunState state;
   try {
     return Run(state, arguments, fs, console, read_buffer_size);
   } catch (const RunFailure& failure) {
-    state.output.Abandon();
+    AbandonFiles(state);
     FlushMessages(state);
     ReportFailure(
         console, failure.message(),
         failure.place().empty() ? state.place.Text() : failure.place());
   } catch (const std::bad_alloc&) {
-    state.output.Abandon();
+    AbandonFiles(state);
     FlushMessages(state);
     ReportFailure(console, kOutOfStringSpace, state.place.Text());
+  } catch (const std::exception& unexpected) {
+    // Any other failure of the library still stops the run as one: the
+    // output abandoned, its report on the console.
+    AbandonFiles(state);
+    FlushMessages(state);
+    ReportFailure(console, unexpected.what(), state.place.Text());
   }
-  return kRunStopped;
+  return ExitStatus::kStopped;
 }
 
 }  // namespace velmo

@@ -1,8 +1,6 @@
 // One run of the program: settings, source name, files, the read loop and
 // the summary. Every failure that stops a run ends here, with its report on
-// the console. The result is the exit status: 0 for a run that reached its
-// summary with no error line in its output, 1 for one that reached it with
-// error lines, 2 for a run that stopped (its output name is left as it was).
+// the console; the result is the exit status.
 #ifndef VELMO_RUN_DRIVER_H_
 #define VELMO_RUN_DRIVER_H_
 
@@ -14,11 +12,24 @@
 
 namespace velmo {
 
+enum class ExitStatus {
+  // The run reached its summary with no error line in its output.
+  kCompleted = 0,
+  // The run reached its summary with error lines.
+  kCompletedWithErrors = 1,
+  // The run stopped; its output name is left as it was.
+  kStopped = 2,
+};
+
+// The words after the program's name; none when the system gave no name
+// either (argc 0).
+std::vector<std::string> CommandArguments(int argc, const char* const* argv);
+
 // `read_buffer_size` is the line reader's buffer, at least
 // LineReader::kSmallestBufferSize.
-int RunVelmo(const std::vector<std::string>& arguments, FileSystem& fs,
-             Console& console,
-             std::size_t read_buffer_size = LineReader::kDefaultBufferSize);
+ExitStatus RunVelmo(
+    const std::vector<std::string>& arguments, FileSystem& fs, Console& console,
+    std::size_t read_buffer_size = LineReader::kDefaultBufferSize);
 
 }  // namespace velmo
 

@@ -11,7 +11,7 @@ namespace velmo {
 namespace {
 
 struct Result {
-  int status;
+  ExitStatus status;
   std::string out, err;
 };
 
@@ -22,7 +22,7 @@ class DriverTest : public testing::Test {
   Result Run(std::vector<std::string> arguments,
              std::deque<std::string> answers = {}) {
     console_.answers = std::move(answers);
-    const int status = RunVelmo(arguments, fs_, console_);
+    const ExitStatus status = RunVelmo(arguments, fs_, console_);
     return {status, console_.out, console_.err};
   }
 
@@ -35,7 +35,7 @@ constexpr const char* kCounts = "Warnings = 0 \nErrors = 0 \n";
 TEST_F(DriverTest, EmptySource) {
   fs_.files["DEMO.SPIN2"] = "";
   const Result r = Run({"demo"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, ExitStatus::kCompleted);
   EXPECT_EQ(r.out, std::string("Input  file = DEMO.SPIN2\n"
                                "Output file = DEMO.VLM\n") +
                        kCounts);
@@ -58,7 +58,7 @@ TEST_F(DriverTest, HelpAndVersion) {
         std::pair{"--version", &version}}) {
     console_ = MemoryConsole();
     const Result r = Run({argument, "demo"});
-    EXPECT_EQ(r.status, 0) << argument;
+    EXPECT_EQ(r.status, ExitStatus::kCompleted) << argument;
     EXPECT_TRUE(std::regex_match(r.out, *text)) << argument << ": " << r.out;
     EXPECT_EQ(r.err, "") << argument;
   }
@@ -68,14 +68,14 @@ TEST_F(DriverTest, HelpAndVersion) {
 TEST_F(DriverTest, OnlyTheWholeFirstArgumentAsksForHelp) {
   // Anything else names a source, "--x" and "--help" second included.
   fs_.files["--X.SPIN2"] = "";
-  EXPECT_EQ(Run({"--x"}).status, 0);
+  EXPECT_EQ(Run({"--x"}).status, ExitStatus::kCompleted);
   EXPECT_TRUE(fs_.files.count("--X.VLM"));
   for (const std::vector<std::string>& arguments :
        std::vector<std::vector<std::string>>{
            {"demo", "--help"}, {"--helpx"}, {"-H"}, {"--VERSION"}}) {
     console_ = MemoryConsole();
     const Result r = Run(arguments);
-    EXPECT_EQ(r.status, 2) << arguments[0];
+    EXPECT_EQ(r.status, ExitStatus::kStopped) << arguments[0];
     EXPECT_EQ(r.err, "Input file not found\n") << arguments[0];
   }
 }
@@ -83,7 +83,7 @@ TEST_F(DriverTest, OnlyTheWholeFirstArgumentAsksForHelp) {
 TEST_F(DriverTest, PromptDialogue) {
   fs_.files["demo.SPIN2"] = "";
   const Result r = Run({}, {"", "a,b", "demo"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, ExitStatus::kCompleted);
   EXPECT_EQ(r.out, std::string("Source input file? Source input file? "
                                "Redo from start\nSource input file? "
                                "Input  file = demo.SPIN2\n"
@@ -98,10 +98,10 @@ TEST_F(DriverTest, OutputBesideTheSource) {
   fs_.files["my.proj/foo.spin2"] = "";
   fs_.files["MY.PROJ/FOO.SPIN2"] = "";
   fs_.files["MY.VLM"] = "unrelated";
-  EXPECT_EQ(Run({"my.proj/foo.spin2"}).status, 0);
+  EXPECT_EQ(Run({"my.proj/foo.spin2"}).status, ExitStatus::kCompleted);
   EXPECT_TRUE(fs_.files.count("MY.PROJ/FOO.VLM"));
   console_ = MemoryConsole();
-  EXPECT_EQ(Run({}, {"my.proj/foo.spin2"}).status, 0);
+  EXPECT_EQ(Run({}, {"my.proj/foo.spin2"}).status, ExitStatus::kCompleted);
   EXPECT_TRUE(console_.out.ends_with("Output file = my.proj/foo.VLM\n" +
                                      std::string(kCounts)))
       << console_.out;
@@ -111,7 +111,7 @@ TEST_F(DriverTest, OutputBesideTheSource) {
 
 TEST_F(DriverTest, PromptAtEndOfInput) {
   const Result r = Run({}, {""});
-  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.status, ExitStatus::kStopped);
   EXPECT_EQ(r.out, "Source input file? Source input file? ");
   EXPECT_EQ(r.err, "\nInput past end of file in standard input\n");
 }
@@ -147,7 +147,7 @@ TEST_F(DriverTest, StoppedRuns) {
     fs_.files = c.files;
     console_ = MemoryConsole();
     const Result r = Run(c.arguments);
-    EXPECT_EQ(r.status, 2) << c.err;
+    EXPECT_EQ(r.status, ExitStatus::kStopped) << c.err;
     EXPECT_EQ(r.err, c.err);
     for (const auto& [name, bytes] : c.files) {
       EXPECT_EQ(fs_.files[name], bytes) << "input changed: " << name;
@@ -158,11 +158,13 @@ TEST_F(DriverTest, StoppedRuns) {
 TEST_F(DriverTest, StatusTellsErrorsFromSuccess) {
   struct Case {
     std::string source;
-    int status;
+    ExitStatus status;
   } cases[] = {
-      {"", 0},
-      {"'A ''' a\r\n nop ' a\r\n nop 'a\r\n'''\r\n", 0},  // a warning
-      {"'A ''' a\r\n nop 'b\r\n'''\r\n", 1},              // an error
+      {"", ExitStatus::kCompleted},
+      {"'A ''' a\r\n nop ' a\r\n nop 'a\r\n'''\r\n",
+       ExitStatus::kCompleted},  // a warning
+      {"'A ''' a\r\n nop 'b\r\n'''\r\n",
+       ExitStatus::kCompletedWithErrors},  // an error
   };
   for (const Case& c : cases) {
     fs_.files = {{"VELMO.INI", ""}, {"DEMO.SPIN2", c.source}};
@@ -253,7 +255,7 @@ TEST_F(DriverTest, SettingsNotes) {
     console_ = MemoryConsole();
     const Result r = Run({"demo"});
     EXPECT_EQ(r.err, c.err) << c.settings;
-    EXPECT_EQ(r.status, 0) << c.settings;
+    EXPECT_EQ(r.status, ExitStatus::kCompleted) << c.settings;
   }
 }
 
@@ -296,6 +298,8 @@ TEST_F(DriverTest, Spin2Notes) {
        "DEMO.SPIN2:3: note: this line closed the block: it begins with the "
        "marker '' (a comment that begins so, such as '' text, ends a "
        "block)\n"},
+      // The marker and blanks only: no text behind it.
+      {"", "'A '' a\r\n nop 'a\r\n'' \t\r\n", ""},
       // Block ends.
       {"", "'A ''' a\r\n'B ''' b\r\n nop 'a\r\n" + close,
        "DEMO.SPIN2:2: note: label b (B) owns no column: no constant is "
@@ -317,7 +321,7 @@ TEST_F(DriverTest, Spin2Notes) {
       {"",
        open + "' a comment\r\n        ' an indented comment\r\nloop\r\n" +
            " org\r\n\tres 1\r\n fit 496\r\n orgh\r\n  #ifdef X\r\n   \r\n" +
-           close,
+           " ORG\r\n\tRES 1\r\n" + close,
        ""},
   };
   for (const Case& c : cases) {
@@ -329,7 +333,7 @@ TEST_F(DriverTest, Spin2Notes) {
       console_ = MemoryConsole();
       const Result r = Run({"demo"});
       EXPECT_EQ(r.err, notes ? c.err : "") << c.source;
-      EXPECT_EQ(r.status, 0) << c.source;
+      EXPECT_EQ(r.status, ExitStatus::kCompleted) << c.source;
       // Notes change nothing else.
       if (notes) output = fs_.files["DEMO.VLM"];
       EXPECT_EQ(fs_.files["DEMO.VLM"], output) << c.source;
@@ -342,7 +346,7 @@ TEST_F(DriverTest, StoppedRunLeavesTheOldOutput) {
   fs_.files["DEMO.VLM"] = "old";
   fs_.write_budget = 20;
   Result r = Run({"demo"});
-  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.status, ExitStatus::kStopped);
   EXPECT_EQ(r.err, "\nDisk full in DEMO.VLM\n");
   EXPECT_EQ(fs_.files["DEMO.VLM"], "old");
 
@@ -353,7 +357,7 @@ TEST_F(DriverTest, StoppedRunLeavesTheOldOutput) {
   fs_.files.erase("DEMO.VLM");
   console_.out_fails = true;
   r = Run({"demo"});
-  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.status, ExitStatus::kStopped);
   EXPECT_EQ(r.err, "\nDisk full in standard output\n");
   EXPECT_EQ(fs_.files.count("DEMO.VLM"), 0u);
 }
@@ -365,7 +369,7 @@ TEST_F(DriverTest, NameWithNulNamesNoFile) {
        {std::string("A.B\0C", 5), std::string("A\0.B", 4)}) {
     console_ = MemoryConsole();
     const Result r = Run({}, {answer});
-    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.status, ExitStatus::kStopped);
     EXPECT_EQ(r.err, "Input file not found\n");
   }
   MemoryFileSystem fs;
@@ -383,14 +387,35 @@ TEST_F(DriverTest, ReadFailuresMidway) {
   fs_.files["DEMO.SPIN2"] = "'A ''' a\r\n nop 'a\r\n'''\r\n";
   fs_.read_fault_at = 5;
   Result r = Run({"demo"});
-  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.status, ExitStatus::kStopped);
   EXPECT_EQ(r.err, "\nPath/File access error in DEMO.SPIN2\n");
 
   console_ = MemoryConsole();
   fs_.read_fault_is_out_of_memory = true;
   r = Run({"demo"});
-  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.status, ExitStatus::kStopped);
   EXPECT_EQ(r.err, "\nOut of string space in DEMO.SPIN2\n");
+
+  // Any other exception stops the run as a failure does: reported, the old
+  // output kept, the status 2.
+  console_ = MemoryConsole();
+  fs_.files["DEMO.VLM"] = "old";
+  fs_.read_fault_is_out_of_memory = false;
+  fs_.read_fault_is_unexpected = true;
+  r = Run({"demo"});
+  EXPECT_EQ(r.status, ExitStatus::kStopped);
+  EXPECT_EQ(r.err, "\nvector in DEMO.SPIN2\n");
+  EXPECT_EQ(fs_.files["DEMO.VLM"], "old");
+}
+
+TEST(CommandArgumentsTest, WordsAfterTheName) {
+  const char* words[] = {"velmo", "demo", "x", nullptr};
+  EXPECT_EQ(CommandArguments(3, words),
+            (std::vector<std::string>{"demo", "x"}));
+  EXPECT_EQ(CommandArguments(1, words), std::vector<std::string>{});
+  // A process started with no words at all, not even its name.
+  const char* none[] = {nullptr};
+  EXPECT_EQ(CommandArguments(0, none), std::vector<std::string>{});
 }
 
 TEST_F(DriverTest, KeyWaitOnlyAtATerminal) {
@@ -428,7 +453,7 @@ TEST_F(DriverTest, ListingBesideTheOutputChangesNothingElse) {
   // A prompt answer in lower case gives a listing name in lower case.
   console_ = MemoryConsole();
   fs_.files["demo.SPIN2"] = kBlock;
-  EXPECT_EQ(Run({"--listing"}, {"demo"}).status, 0);
+  EXPECT_EQ(Run({"--listing"}, {"demo"}).status, ExitStatus::kCompleted);
   EXPECT_EQ(fs_.files.count("demo.lst"), 1u);
 }
 
@@ -459,7 +484,7 @@ TEST_F(DriverTest, ListingThatWouldReplaceTheSourceOrOutputStops) {
   for (const auto& c : cases) {
     console_ = MemoryConsole();
     const Result r = Run({"demo", c.option});
-    EXPECT_EQ(r.status, 2) << c.option;
+    EXPECT_EQ(r.status, ExitStatus::kStopped) << c.option;
     EXPECT_EQ(r.err, c.err) << c.option;
     EXPECT_EQ(fs_.files.size(), 2u) << c.option;  // VELMO.INI, the source
   }
@@ -470,7 +495,7 @@ TEST_F(DriverTest, StoppedRunLeavesNoListingAndTheOldOutput) {
   fs_.files["DEMO.VLM"] = "old";
   fs_.write_budget = 300;  // room for the output, not for the listing
   const Result r = Run({"demo", "-l"});
-  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.status, ExitStatus::kStopped);
   EXPECT_EQ(r.err, "\nDisk full in DEMO.LST\n");
   EXPECT_EQ(fs_.files["DEMO.VLM"], "old");
   EXPECT_EQ(fs_.files.count("DEMO.LST"), 0u);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "base/failure.h"
+#include "base/text.h"
 #include "support/memory_platform.h"
 
 namespace velmo {
@@ -45,6 +48,7 @@ TEST(SettingsTest, LinesAndTheirEffect) {
   EXPECT_EQ(Apply({"equal.column = 16.5"}).equal_column, 16);
   EXPECT_EQ(Apply({"equal.column = 17.5"}).equal_column, 18);
   EXPECT_FALSE(Apply({"show.bits = yes"}).show_bits);
+  EXPECT_TRUE(Apply({"show.bits = -1"}).show_bits);  // any number but 0
   EXPECT_EQ(Apply({"comment.string = //"}).comment_string, "//");
   EXPECT_EQ(Apply({"input.type = .SPIN2 = x"}).input_type, ".SPIN2 = x");
   EXPECT_FALSE(Apply({"SHOW.WARNINGS=0"}).show_warnings);
@@ -78,10 +82,11 @@ TEST(SettingsTest, LoadSettingsReadsTheFile) {
 
 TEST(SettingsTest, LoadSettingsFailures) {
   struct Case {
-    const char* file;
+    std::string file;
     const char* message;
     std::int64_t line;
   } cases[] = {
+      {"a\r\n" + std::string(kTextLimit + 1, 'x'), "Illegal function call", 2},
       {"\r\ntab.size = 40000\r\n", "Overflow", 2},
       {"tab.size = 8.5%", "Type mismatch", 1},
       {"a\r\nb\r\nbits.column = 1E39", "Overflow", 3},

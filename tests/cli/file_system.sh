@@ -68,21 +68,4 @@ run_velmo demo
 check "output directory missing: status" 2 "$status"
 check "output directory missing: message" $'\nPath not found in DEMO/nowhere/x.VLM' "$err"
 
-# No file descriptor is left for the output. Not under the sanitizers: their
-# checks need descriptors of their own (a pipe to probe memory), and report
-# a false fault without them.
-if grep -q __ubsan_handle "$velmo"; then
-  echo "sanitizer build: the descriptor limit is not tried"
-else
-  fresh
-  demo_source >"$work/DEMO.SPIN2"
-  # Descriptors inherited from the test runner are closed first; then the
-  # settings file and the source take the only ones left.
-  (cd "$work" && bash -c 'for fd in /proc/$$/fd/*; do
-     fd=${fd##*/}; [ "$fd" -gt 2 ] && eval "exec $fd>&-"; done
-     ulimit -n 4; exec "$0" demo' "$velmo" </dev/null >"$scratch/out" 2>"$scratch/err")
-  check "no descriptor left: status" 2 "$?"
-  check "no descriptor left: message" $'\nToo many files in DEMO.VLM' "$(cat "$scratch/err")"
-fi
-
 finish

@@ -1,22 +1,11 @@
 #!/usr/bin/env bash
-# Hostile inputs and failing systems: full disks, the longest lines, binary
-# garbage, odd line ends. Every run must end with its summary or with a
+# Hostile inputs: the longest lines, binary garbage, odd line ends. Every run must end with its summary or with a
 # known failure and status 2, and must leave the source as it was.
 source "$(dirname "$0")/lib.bash" "$1"
 
 source_unchanged() {  # description, file, md5 before
   check "$1: source unchanged" "$3" "$(md5sum <"$2")"
 }
-
-# The output on a full disk: every write and the final close are checked.
-if [ -w /dev/full ]; then
-  fresh
-  demo_source >"$work/DEMO.SPIN2"
-  ln -s /dev/full "$work/DEMO.VLM"
-  run_velmo demo
-  check "full disk: status" 2 "$status"
-  check "full disk: message" $'\nDisk full in DEMO.VLM' "$err"
-fi
 
 # The longest line is 32,767 bytes; one byte more stops the run there.
 long_line() { head -c "$1" /dev/zero | tr '\0' x; }

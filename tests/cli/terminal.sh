@@ -8,7 +8,7 @@ if ! command -v python3 >/dev/null; then
   exit 77
 fi
 
-rm "$work/VELMO.INI"  # the run stops at once and waits for a key
+rm -f "$work/VELMO.INI"  # the run stops at once and waits for a key
 result=$(cd "$work" && python3 - "$velmo" <<'PY'
 import os, pty, signal, subprocess, sys, termios, time
 
@@ -35,4 +35,22 @@ PY
 check "key wait" "raw during the wait" "$(sed -n 1p <<<"$result")"
 check "signal" "ended by SIGTERM" "$(sed -n 2p <<<"$result")"
 check "terminal" "mode restored" "$(sed -n 3p <<<"$result")"
+
+# Standard input a terminal but standard output a pipe: no one may be there
+# to press a key, so the stopped run ends without waiting for one.
+result=$(cd "$work" && python3 - "$velmo" <<'PY'
+import os, pty, subprocess, sys
+
+master, slave = pty.openpty()
+try:
+    run = subprocess.run([sys.argv[1]], stdin=slave, stdout=subprocess.PIPE,
+                         stderr=subprocess.PIPE, timeout=5)
+    print("ended with status %d" % run.returncode)
+    print("asked for a key" if b"Hit any key" in run.stderr else "no key wait")
+except subprocess.TimeoutExpired:
+    print("waited for a key")
+PY
+)
+check "stdout a pipe: status" "ended with status 2" "$(sed -n 1p <<<"$result")"
+check "stdout a pipe: prompt" "no key wait" "$(sed -n 2p <<<"$result")"
 finish

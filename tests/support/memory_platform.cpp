@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 #include "base/failure.h"
 
@@ -18,6 +19,7 @@ class MemoryInputFile : public InputFile {
     const std::size_t n = std::min(size, bytes_.size() - at_);
     if (fs_.read_fault_at && at_ + n > *fs_.read_fault_at) {
       if (fs_.read_fault_is_out_of_memory) throw std::bad_alloc();
+      if (fs_.read_fault_is_unexpected) throw std::length_error("vector");
       throw RunFailure(kAccessError, name_);
     }
     std::memcpy(buffer, bytes_.data() + at_, n);

@@ -22,9 +22,11 @@ class MemoryFileSystem : public FileSystem {
   std::optional<std::size_t> write_budget;
   // When set, a read that would pass this many bytes of a file fails, with
   // "Path/File access error" or, when read_fault_is_out_of_memory is set,
-  // with std::bad_alloc.
+  // with std::bad_alloc, or when read_fault_is_unexpected is set, with an
+  // exception of the library that no part of the program expects.
   std::optional<std::size_t> read_fault_at;
   bool read_fault_is_out_of_memory = false;
+  bool read_fault_is_unexpected = false;
 
   std::unique_ptr<InputFile> OpenForReading(const std::string& name) override;
   std::unique_ptr<OutputFile> CreateForWriting(

@@ -1,5 +1,5 @@
-// For unit tests: a run state whose output goes to memory, fed with source
-// lines through the same read loop as a real run.
+// For unit tests: a run state whose output and messages go to memory, fed
+// with source lines through the same read loop as a real run.
 #ifndef VELMO_SUPPORT_TEST_RUN_H_
 #define VELMO_SUPPORT_TEST_RUN_H_
 
@@ -10,6 +10,7 @@
 #include "blocks/router.h"
 #include "io/line_reader.h"
 #include "patterns/block_listing.h"
+#include "run/summary.h"
 #include "state/run_state.h"
 #include "support/memory_platform.h"
 
@@ -17,9 +18,11 @@ namespace velmo {
 
 struct TestRun {
   MemoryFileSystem fs;
+  MemoryConsole console;
   RunState state;
 
   TestRun() {
+    state.messages = MessageStream(&console);
     state.output = OutputSink(fs.CreateForWriting("OUT"));
     state.input_name = "SRC";
     state.output_name = "OUT";
@@ -40,9 +43,14 @@ struct TestRun {
   }
   // The listing, ended as at the end of a run and committed.
   std::string Listing() {
-    FinishListing(state, state.place.line);
+    FinishListing(state, state.place.line, StatisticsLines(state));
     state.listing->sink().Commit();
     return fs.files["LST"];
+  }
+  // The messages for standard error so far, notes among them.
+  std::string Messages() {
+    state.messages.Flush();
+    return console.err;
   }
   // Everything written so far; the output is committed after this.
   std::string Output() {
