@@ -12,6 +12,8 @@
 namespace velmo {
 namespace {
 
+using std::string_view_literals::operator""sv;
+
 // The bits an EXECF or SKIPF pattern has.
 constexpr std::int64_t kSkipfReach = 32;
 constexpr std::int64_t kExecfReach = 22;
@@ -53,9 +55,23 @@ std::int64_t FirstLine(const BlockState& block) {
   return first;
 }
 
+// A count in decimal, at the end of `digits`; counts here are line
+// numbers and bits, never negative.
+constexpr std::size_t kCountDigits = 20;
+std::string_view CountDigits(std::int64_t n, char (&digits)[kCountDigits]) {
+  char* first = digits + kCountDigits;
+  auto rest = static_cast<std::uint64_t>(n < 0 ? 0 : n);
+  do {
+    *--first = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  return std::string_view(
+      first, static_cast<std::size_t>(digits + kCountDigits - first));
+}
+
 void AppendCount(std::string& out, std::int64_t n) {
-  CountBuffer buffer;
-  out.append(CountText(n, buffer));
+  char digits[kCountDigits];
+  out.append(CountDigits(n, digits));
 }
 
 void AppendRight(std::string& out, std::string_view text, std::size_t width) {
@@ -79,11 +95,11 @@ std::string_view ModeName(const BlockState& block) {
 // "DEMO.SPIN2 lines 9 to 19: SKIPF block"
 void AppendHeading(std::string& out, const RunState& state,
                    std::int64_t last_line) {
-  out.append(state.input_name).append(" lines ");
+  out.append(state.input_name).append(" lines "sv);
   AppendCount(out, FirstLine(state.block));
-  out.append(" to ");
+  out.append(" to "sv);
   AppendCount(out, last_line);
-  out.append(": ").append(ModeName(state.block)).append(" block");
+  out.append(": "sv).append(ModeName(state.block)).append(" block"sv);
 }
 
 // One block's grid and messages, row by row.
@@ -116,7 +132,7 @@ class GridWriter {
   void WriteHeader() {
     std::string& out = listing_.sink().text();
     AppendRight(out, "line", number_width_);
-    out.append("  ");
+    out.append("  "sv);
     for (const Variant& variant : variants_) out.push_back(variant.label);
     out.push_back('\n');
   }
@@ -124,8 +140,8 @@ class GridWriter {
   void WriteRows() {
     for (const ListingRow& row : listing_.rows()) {
       WriteMessagesBefore(row.line, false);
-      CountBuffer buffer;
-      const std::string_view number = CountText(row.line, buffer);
+      char digits[kCountDigits];
+      const std::string_view number = CountDigits(row.line, digits);
       for (int k = 1; k < row.longs; ++k) WriteLong(row, number, kPrefixRow);
       WriteLong(row, number, listing_.Text(row));
       WriteMessagesBefore(row.line, true);
@@ -159,28 +175,47 @@ class GridWriter {
 
   void WriteLong(const ListingRow& row, std::string_view number,
                  std::string_view text) {
+    // Indented as far as the block's least indented line.
+    const std::size_t indent = std::min(row.indent - indent_, text_width_);
+    text = text.substr(0, text_width_ - indent);
+    if (listing_.colour()) {
+      WriteColouredLong(row, number, indent, text);
+    } else {
+      WritePlainLong(row, number, indent, text);
+    }
+    listing_.sink().Flush();
+  }
+
+  // The row laid out in place: its length is known, so one resize.
+  void WritePlainLong(const ListingRow& row, std::string_view number,
+                      std::size_t indent, std::string_view text) {
+    std::string& out = listing_.sink().text();
+    const std::size_t start = out.size();
+    const std::size_t width = std::max(number_width_, number.size());
+    const std::size_t marks = start + width + 2;
+    const std::size_t text_start = marks + variants_.size() + 2 + indent;
+    out.resize(
+        text.empty() ? marks + variants_.size() : text_start + text.size(),
+        ' ');
+    number.copy(out.data() + start + width - number.size(), number.size());
+    char* mark = out.data() + marks;
+    for (const Variant& variant : variants_) {
+      const char m = listing_.Mark(row, variant.column);
+      *mark++ = m == '0' ? 'x' : m == '1' ? '.' : ' ';
+    }
+    text.copy(out.data() + text_start, text.size());
+    EndLine(out, start);
+  }
+
+  void WriteColouredLong(const ListingRow& row, std::string_view number,
+                         std::size_t indent, std::string_view text) {
     std::string& out = listing_.sink().text();
     const std::size_t start = out.size();
     AppendRight(out, number, number_width_);
-    out.append("  ");
-    if (listing_.colour()) {
-      AppendColouredMarks(out, row);
-    } else {
-      const std::size_t at = out.size();
-      out.resize(at + variants_.size());
-      char* mark = out.data() + at;
-      for (const Variant& variant : variants_) {
-        const char m = listing_.Mark(row, variant.column);
-        *mark++ = m == '0' ? 'x' : m == '1' ? '.' : ' ';
-      }
-    }
-    // Indented as far as the block's least indented line.
-    const std::size_t indent = std::min(row.indent - indent_, text_width_);
-    if (text_width_ > 0 && !text.empty()) {
-      out.append(2 + indent, ' ').append(text.substr(0, text_width_ - indent));
-    }
+    out.append("  "sv);
+    AppendColouredMarks(out, row);
+    if (!text.empty()) out.append(2 + indent, ' ').append(text);
     EndLine(out, start);
-    listing_.sink().Flush();
   }
 
   void AppendColouredMarks(std::string& out, const ListingRow& row) {
@@ -220,23 +255,23 @@ void AppendEntry(std::string& out, const ListingRecorder& listing,
                  std::string_view constant) {
   const ListingRow* row = FirstRow(listing, variant);
   if (row == nullptr) {
-    out.append("no long marked");
+    out.append("no long marked"sv);
     return;
   }
   if (block.mode == BlockMode::kSkipf) {
-    out.append("SKIPF directly before line ");
+    out.append("SKIPF directly before line "sv);
     AppendCount(out, row->line);
     return;
   }
-  out.append("EXECF jumps to line ");
+  out.append("EXECF jumps to line "sv);
   AppendCount(out, row->line);
-  out.append(": ##(").append(constant).append(" << 10) | ");
+  out.append(": ##("sv).append(constant).append(" << 10) | "sv);
   const std::string_view label =
       row->indent == 0 ? LineLabel(listing.Text(*row)) : std::string_view();
   if (!label.empty()) {
     out.append(label);
   } else {
-    out.append("label_of_line_");
+    out.append("label_of_line_"sv);
     AppendCount(out, row->line);
   }
 }
@@ -244,16 +279,16 @@ void AppendEntry(std::string& out, const ListingRecorder& listing,
 void AppendBits(std::string& out, const BlockState& block,
                 std::int64_t digits) {
   const std::int64_t reach = Reach(block);
-  out.append("highest bit ");
+  out.append("highest bit "sv);
   AppendCount(out, digits - 1);
   if (digits <= reach) {
-    out.append(", ");
+    out.append(", "sv);
     AppendCount(out, reach - digits);
-    out.append(" of ");
+    out.append(" of "sv);
   } else {
-    out.append(", ");
+    out.append(", "sv);
     AppendCount(out, digits - reach);
-    out.append(" beyond the ");
+    out.append(" beyond the "sv);
   }
   AppendCount(out, reach);
   out.append(digits <= reach ? " free" : " bits");
@@ -268,23 +303,23 @@ void WriteVariantLine(RunState& state, const Variant& variant,
   constant.append(variant.name).append(settings.name_suffix);
   std::string& out = state.listing->sink().text();
   out.push_back(variant.label);
-  out.append("  ").append(constant).append(" = ");
+  out.append("  "sv).append(constant).append(" = "sv);
   ValueTextTo(value, column, settings, smallest_one);
   out.append(settings.value_prefix).append(value).append(settings.value_suffix);
   // Every value text of the column is the same number.
-  out.append(" = ");
+  out.append(" = "sv);
   AppendHexValue(out, value);
-  out.append("; runs ");
+  out.append("; runs "sv);
   AppendCount(out, column.zeros());
-  out.append(", skips ");
+  out.append(", skips "sv);
   AppendCount(out, column.ones());
-  out.append("; ");
+  out.append("; "sv);
   AppendEntry(out, *state.listing, block, variant, constant);
-  out.append("; ");
+  out.append("; "sv);
   AppendBits(out, block, column.digits());
   if (block.zero_bits_flag) {
-    out.append("; ").append(settings.zerobits_prefix).append(variant.name);
-    out.append(settings.zerobits_suffix).append(" = ");
+    out.append("; "sv).append(settings.zerobits_prefix).append(variant.name);
+    out.append(settings.zerobits_suffix).append(" = "sv);
     AppendCount(out, column.zeros());
   }
   out.push_back('\n');
@@ -343,17 +378,17 @@ void ListBlock(RunState& state, std::int64_t smallest_one,
   std::string& out = listing.sink().text();
   AppendHeading(out, state, closing_line);
   if (variants.empty()) {
-    out.append(": no column has a label, so it writes no constant\n");
+    out.append(": no column has a label, so it writes no constant\n"sv);
     WriteAllMessages(listing);
     out.push_back('\n');
     listing.ClearBlock();
     return;
   }
-  out.append(", ");
+  out.append(", "sv);
   AppendCount(out, block.long_count);
-  out.append(" of ");
+  out.append(" of "sv);
   AppendCount(out, Reach(block));
-  out.append(" longs\n\n");
+  out.append(" longs\n\n"sv);
 
   GridWriter grid(listing, variants, closing_line);
   grid.WriteHeader();
