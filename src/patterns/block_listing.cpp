@@ -334,20 +334,41 @@ void WriteAllMessages(ListingRecorder& listing) {
   }
 }
 
+// The number when it fits 64 bits, as patterns do.
+bool AppendSmallHexValue(std::string& out, std::string_view digits) {
+  std::uint64_t value = 0;
+  int bits = 0;
+  for (const char c : digits) {
+    if (c != '0' && c != '1') continue;
+    if (++bits > 64) return false;
+    value = value * 2 + static_cast<std::uint64_t>(c - '0');
+  }
+  char hex[16];
+  char* first = hex + sizeof hex;
+  do {
+    *--first = "0123456789ABCDEF"[value % 16];
+    value /= 16;
+  } while (value != 0);
+  out.push_back('$');
+  out.append(first, static_cast<std::size_t>(hex + sizeof hex - first));
+  return true;
+}
+
 }  // namespace
 
 void AppendHexValue(std::string& out, std::string_view digits) {
+  if (AppendSmallHexValue(out, digits)) return;
   out.push_back('$');
   std::size_t bits = 0;
   for (const char c : digits) bits += c == '0' || c == '1';
   // The first hexadecimal digit takes what is left over from fours.
   std::size_t group = bits % 4 == 0 ? 4 : bits % 4;
   bool leading = true;
-  int digit = 0;
+  unsigned digit = 0;
   std::size_t taken = 0;
   for (const char c : digits) {
     if (c != '0' && c != '1') continue;
-    digit = digit * 2 + (c - '0');
+    digit = digit * 2 + static_cast<unsigned>(c - '0');
     if (++taken < group) continue;
     leading = leading && digit == 0;
     if (!leading) out.push_back("0123456789ABCDEF"[digit]);

@@ -32,6 +32,10 @@ TEST(BlockListingTest, HexValue) {
     AppendHexValue(hex, c.digits);
     EXPECT_EQ(hex, c.hex) << c.digits;
   }
+  // Past 64 bits, as a column far beyond the limit can be.
+  std::string hex;
+  AppendHexValue(hex, "00_" + std::string(65, '1') + "0");
+  EXPECT_EQ(hex, "$3FFFFFFFFFFFFFFFE");
 }
 
 TEST(BlockListingTest, LineLabel) {
