@@ -19,6 +19,10 @@ std::size_t FileNameStart(std::string_view path);
 
 bool SystemExists(const std::string& name);
 
+// As FileSystem::StoredName, for the real file system: on Windows the
+// file-name part as the directory holds it; elsewhere the name unchanged.
+std::string SystemStoredName(const std::string& name);
+
 // As FileSystem::EntriesIgnoringCase, for the real file system. On Windows,
 // whose file system itself ignores case, the name alone when it exists.
 std::vector<std::string> SystemEntriesIgnoringCase(const std::string& directory,

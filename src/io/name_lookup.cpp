@@ -1,12 +1,18 @@
 #include "io/name_lookup.h"
 
+#include <utility>
+
 #include "io/file_names.h"
 
 namespace velmo {
 
 FoundName LookUpName(FileSystem& fs, const std::vector<std::string>& exact) {
   for (const std::string& name : exact) {
-    if (fs.Exists(name)) return {name, {}, false};
+    if (fs.Exists(name)) {
+      std::string stored = fs.StoredName(name);
+      const bool other_case = stored != name;
+      return {std::move(stored), {}, other_case};
+    }
   }
   const std::string& last = exact.back();
   const std::size_t start = FileNameStart(last);

@@ -1,23 +1,15 @@
 // The real files and console, through the POSIX calls that both Unix and
-// the Windows C runtime offer, with Windows branches where they differ.
+// the Windows C runtime offer; where the two differ, platform_system.h.
 #include "io/platform.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
-#ifdef _WIN32
-#include <conio.h>
-#include <direct.h>
-#include <windows.h>
-#else
-#include <termios.h>
-#endif
-
 #include "base/failure.h"
 #include "io/file_names.h"
 #include "io/output_file.h"
-#include "io/signal_cleanup.h"
+#include "io/platform_system.h"
 #include "io/system_calls.h"
 
 namespace velmo {
@@ -114,46 +106,12 @@ class SystemFileSystem : public FileSystem {
     return SystemEntriesIgnoringCase(directory, file_name);
   }
 
-  std::string CurrentDirectory() override {
-    std::string path(4096, '\0');
-    if (::getcwd(path.data(), path.size()) == nullptr) return ".";
-    path.resize(std::char_traits<char>::length(path.c_str()));
-    return path;
+  std::string StoredName(const std::string& name) override {
+    return HoldsNul(name) ? name : SystemStoredName(name);
   }
 
- private:
-  static bool SameFileOnDisk(const std::string& a, const std::string& b);
+  std::string CurrentDirectory() override { return WorkingDirectory(); }
 };
-
-#ifdef _WIN32
-// The C runtime reports no inode numbers on Windows; ask the system for the
-// volume and file index instead.
-bool FileIdentity(const std::string& name, BY_HANDLE_FILE_INFORMATION& id) {
-  HANDLE h = CreateFileA(
-      name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  const bool ok = GetFileInformationByHandle(h, &id) != 0;
-  CloseHandle(h);
-  return ok;
-}
-
-bool SystemFileSystem::SameFileOnDisk(const std::string& a,
-                                      const std::string& b) {
-  BY_HANDLE_FILE_INFORMATION x, y;
-  if (!FileIdentity(a, x) || !FileIdentity(b, y)) return false;
-  return x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
-         x.nFileIndexHigh == y.nFileIndexHigh &&
-         x.nFileIndexLow == y.nFileIndexLow;
-}
-#else
-bool SystemFileSystem::SameFileOnDisk(const std::string& a,
-                                      const std::string& b) {
-  struct stat x, y;
-  if (::stat(a.c_str(), &x) != 0 || ::stat(b.c_str(), &y) != 0) return false;
-  return x.st_dev == y.st_dev && x.st_ino == y.st_ino;
-}
-#endif
 
 // Writes `text` to a standard stream at once, or throws with the stream's
 // name as the place.
@@ -190,54 +148,18 @@ class SystemConsole : public Console {
     return true;
   }
 
-  bool IsInteractive() override {
-#ifdef _WIN32
-    return _isatty(0) && _isatty(1);
-#else
-    return ::isatty(0) && ::isatty(1);
-#endif
-  }
+  bool IsInteractive() override { return IsTerminal(0) && IsTerminal(1); }
 
-  bool ErrorIsTerminal() override {
-#ifdef _WIN32
-    return _isatty(2);
-#else
-    return ::isatty(2);
-#endif
-  }
+  bool ErrorIsTerminal() override { return IsTerminal(2); }
 
   std::string Environment(const char* name) override {
     const char* value = std::getenv(name);
     return value == nullptr ? "" : value;
   }
 
-  bool StandardOutputIsTerminal() override {
-#ifdef _WIN32
-    return _isatty(1);
-#else
-    return ::isatty(1);
-#endif
-  }
+  bool StandardOutputIsTerminal() override { return IsTerminal(1); }
 
-  void WaitForKey() override {
-#ifdef _WIN32
-    while (_kbhit()) _getch();
-    _getch();
-#else
-    // A signal during the wait finds the saved mode and restores it.
-    if (!SaveTerminalMode()) return;
-    termios raw;
-    ::tcgetattr(0, &raw);
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    ::tcsetattr(0, TCSANOW, &raw);
-    ::tcflush(0, TCIFLUSH);
-    char key;
-    (void)!::read(0, &key, 1);
-    RestoreTerminalMode();
-#endif
-  }
+  void WaitForKey() override { WaitForKeyPress(); }
 };
 
 }  // namespace

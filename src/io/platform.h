@@ -57,6 +57,9 @@ class FileSystem {
   // regard to ASCII case, each with `directory` before it, in byte order.
   virtual std::vector<std::string> EntriesIgnoringCase(
       const std::string& directory, std::string_view file_name) = 0;
+  // An existing name as the file system stores it: where the system
+  // ignores case, the file-name part takes the case of the file on disk.
+  virtual std::string StoredName(const std::string& name) { return name; }
   // The current directory, for messages.
   virtual std::string CurrentDirectory() = 0;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every golden case against the Windows build of velmo under wine.
 # Windows ends console lines with CR LF; the console text is compared with
-# those CRs removed, the output files byte for byte.
+# those CRs removed and the working directory's Windows name made POSIX, the
+# output files byte for byte.
 # Usage: golden_under_wine.sh path/to/velmo.exe
 set -u
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -10,12 +11,16 @@ export WINEDEBUG=-all
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
+# Wine names the working directory Z:\PATH\WITH\BACKSLASHES; the wrapper
+# writes it back as the POSIX path, which the cases replace with <work>.
 cat >"$scratch/velmo" <<WRAPPER
 #!/usr/bin/env bash
 wine "$exe" "\$@" >"$scratch/out.\$\$" 2>"$scratch/err.\$\$"
 status=\$?
-tr -d '\r' <"$scratch/out.\$\$"
-tr -d '\r' <"$scratch/err.\$\$" >&2
+windows_cwd="Z:\$(pwd | sed 's|/|\\\\\\\\|g')"
+posix_path() { tr -d '\r' | sed "s|\$windows_cwd|\$(pwd)|g"; }
+posix_path <"$scratch/out.\$\$"
+posix_path <"$scratch/err.\$\$" >&2
 rm -f "$scratch/out.\$\$" "$scratch/err.\$\$"
 exit \$status
 WRAPPER
