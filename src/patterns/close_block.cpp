@@ -80,7 +80,7 @@ void WriteZeroBitsLines(RunState& state, const std::vector<ZeroBits>& lines) {
 // finds no symbol.
 void NoteLabelsWithoutColumns(RunState& state) {
   const BlockState& block = state.block;
-  std::vector<bool> owns(block.label_set.size() + 1, false);
+  std::array<bool, kMaxLabels + 1> owns{};
   for (const AnnotationColumn& column : block.columns) {
     owns[block.LabelIndex(column.owner)] = true;
   }

@@ -93,7 +93,19 @@ constexpr std::string_view kReservedWords[] = {
 static_assert(std::is_sorted(std::begin(kReservedWords),
                              std::end(kReservedWords)));
 
-bool IsNameByte(char c) { return IsAlphanumeric(c) || c == '_'; }
+// The bytes of a name after its first: ASCII letters and digits, and "_".
+constexpr std::array<bool, 256> kNameBytes = [] {
+  std::array<bool, 256> bytes{};
+  bytes['_'] = true;
+  for (int c = '0'; c <= '9'; ++c) bytes[static_cast<std::size_t>(c)] = true;
+  for (int c = 'A'; c <= 'Z'; ++c) {
+    bytes[static_cast<std::size_t>(c)] = true;
+    bytes[static_cast<std::size_t>(c - 'A' + 'a')] = true;
+  }
+  return bytes;
+}();
+
+bool IsNameByte(char c) { return kNameBytes[static_cast<unsigned char>(c)]; }
 
 constexpr std::size_t LongestReservedWord() {
   std::size_t longest = 0;
