@@ -42,16 +42,16 @@ struct ZeroBits {
 // columns: the constant's and the zero-bits constant's. Taken all at once
 // at the start of the block end, and their slots of the name table asked
 // for, so that the lookups that follow find them at hand.
+// Only the entries of the block's labels are set.
 struct NameHashes {
-  std::array<std::uint64_t, kMaxLabels + 1> constant{};
-  std::array<std::uint64_t, kMaxLabels + 1> zero_bits{};
+  std::array<std::uint64_t, kMaxLabels + 1> constant;
+  std::array<std::uint64_t, kMaxLabels + 1> zero_bits;
 };
 
-NameHashes HashNames(const RunState& state) {
+void HashNames(const RunState& state, NameHashes& hashes) {
   const BlockState& block = state.block;
   const Settings& settings = state.settings;
   const ConstantNames& names = state.constant_names;
-  NameHashes hashes;
   for (std::size_t index = 1; index <= block.label_set.size(); ++index) {
     const std::string& name = block.pattern_names[index];
     hashes.constant[index] =
@@ -63,7 +63,6 @@ NameHashes HashNames(const RunState& state) {
       names.Prefetch(hashes.zero_bits[index]);
     }
   }
-  return hashes;
 }
 
 void WriteZeroBitsLines(RunState& state, const std::vector<ZeroBits>& lines) {
@@ -158,7 +157,7 @@ void CloseBlock(RunState& state) {
   }
 
   NameHashes hashes;
-  if (settings.show_notes) hashes = HashNames(state);
+  if (settings.show_notes) HashNames(state, hashes);
   const std::int64_t smallest_one = SmallestOnePosition(block);
   std::vector<ZeroBits> zero_bits;
   if (block.zero_bits_flag) zero_bits.reserve(block.columns.size());
@@ -176,9 +175,12 @@ void CloseBlock(RunState& state) {
       std::string zero_bits_name = settings.zerobits_prefix;
       Append(zero_bits_name, name);
       Append(zero_bits_name, settings.zerobits_suffix);
-      const std::uint64_t hash = first_column
-                                     ? hashes.zero_bits[index]
-                                     : ConstantNames::Hash({zero_bits_name});
+      // The hash serves the notes alone.
+      std::uint64_t hash = 0;
+      if (settings.show_notes) {
+        hash = first_column ? hashes.zero_bits[index]
+                            : ConstantNames::Hash({zero_bits_name});
+      }
       zero_bits.push_back({std::move(zero_bits_name), column.zeros(), hash});
     }
     ValueTextTo(value, column, settings, smallest_one);
