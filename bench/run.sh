@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures velmo against `wc -l` and `grep -c "'''"` on generated sources and
-# on the 1 KB example, and writes the table (results.md) and the plot
-# (scaling.png) beside this script.
+# on the 1 KB example, and writes the table with the targets (at the top of
+# results.md) and the plot (scaling.png) beside this script.
 #   bench/run.sh [--smoke] [--reference OLD_VELMO] [path/to/velmo]
 # --smoke: small inputs, few runs, no targets checked, nothing written beside
 # the script (for CI). --reference: also check that velmo writes the same
@@ -212,10 +212,21 @@ for file in "${inputs[@]}"; do
     "a <= 1.1 * b" "${velmo_s[$file]}" "${quiet_s[$file]}"
 done
 
+# The latest table and targets replace the top of results.md; the record
+# of earlier runs, from its "## Earlier" heading on, stays.
+earlier=$(sed -n '/^## Earlier/,$p' "$here/results.md" 2>/dev/null || true)
 {
+  echo "# Benchmark results"
+  echo
+  echo "## Latest run"
+  echo
   cat "$table"
   echo
   sed 's/^/    /' "$out/targets"
+  if [ -n "$earlier" ]; then
+    echo
+    echo "$earlier"
+  fi
 } >"$here/results.md"
 if command -v gnuplot >/dev/null; then
   for mb in "${realistic_sizes[@]}"; do
