@@ -58,7 +58,7 @@ bool FinalSettings(const std::string& ini, Settings& settings) {
   fs.files[kSettingsFileName] = ini;
   Place place;
   try {
-    settings = LoadSettings(fs, place);
+    settings = LoadSettings(fs, "VELMO.INI", place);
     return true;
   } catch (const RunFailure&) {
     return false;
@@ -112,7 +112,8 @@ Outcome Run(const std::string& ini, const std::string& source,
   fs.files[input_name] = source;
   MemoryConsole console;
   Outcome outcome;
-  outcome.status = RunVelmo({"F"}, fs, console, kReadBufferSize);
+  outcome.status = static_cast<int>(
+      RunVelmo({"--max-messages=0", "F"}, fs, console, kReadBufferSize));
   outcome.out = console.out;
   outcome.err = console.err;
   const auto output = fs.files.find(output_name);
@@ -149,8 +150,10 @@ void CheckEnding(const Outcome& outcome) {
   }
   if (outcome.status != 2) Fail("unknown exit status", outcome);
   if (outcome.has_output) Fail("a stopped run left an output", outcome);
-  if (outcome.err_rest == "Input file not found\n" ||
-      outcome.err_rest == "Output file would overwrite input file\n") {
+  // Each stop is followed by one line of its cause.
+  if (outcome.err_rest.starts_with("Input file not found\nvelmo: error: ") ||
+      outcome.err_rest.starts_with(
+          "Output file would overwrite input file\nvelmo: error: ")) {
     return;
   }
   for (const char* message :
@@ -228,7 +231,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                  : input.substr(split + kSeparator.size());
   Settings settings;
   const bool settings_read = FinalSettings(ini, settings);
-  FileNames names{"F.SPIN2", "F.VLM"};
+  FileNames names{"F.SPIN2", "F.VLM", "F.SPIN2"};
   if (settings_read) {
     try {
       names = DeriveFileNames("F", settings);

@@ -24,6 +24,18 @@ std::string IntText(std::int64_t i) {
   return text;
 }
 
+std::string GroupedCount(std::int64_t i) {
+  CountBuffer buffer;
+  const std::string_view digits = CountText(i, buffer);
+  const std::size_t sign = i < 0 ? 1 : 0;
+  std::string text(digits.substr(0, sign));
+  for (std::size_t at = sign; at < digits.size(); ++at) {
+    if (at > sign && (digits.size() - at) % 3 == 0) text.push_back(',');
+    text.push_back(digits[at]);
+  }
+  return text;
+}
+
 namespace {
 
 // The decimal digits of a positive float, correctly rounded to seven
@@ -39,7 +51,8 @@ std::string SevenDigits(float magnitude, int& power) {
   const std::size_t e = text.find('e');
   std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), result.ptr,
                   power);
-  // text is "d.ddd...e+xx": the first digit, then the seven after it.
+  // text is "d.ddd...e+xx": the first digit and the six after the point
+  // are the seven kept; the digit after them rounds.
   std::string kept(1, text[0]);
   kept.append(text.substr(2, 6));
   if (text[8] >= '5') {

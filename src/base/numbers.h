@@ -13,6 +13,10 @@ namespace velmo {
 // A sign position (space or "-") and the decimal digits: 5 gives " 5".
 std::string IntText(std::int64_t i);
 
+// The digits of a count in groups of three, as people read them in a
+// message: 40000 gives "40,000".
+std::string GroupedCount(std::int64_t i);
+
 // Room for the text of any 64-bit count.
 using CountBuffer = std::array<char, 24>;
 

@@ -19,6 +19,15 @@ std::string FailureOf(void (*run)()) {
   return "";
 }
 
+TEST(NumbersTest, GroupedCount) {
+  EXPECT_EQ(GroupedCount(0), "0");
+  EXPECT_EQ(GroupedCount(999), "999");
+  EXPECT_EQ(GroupedCount(1000), "1,000");
+  EXPECT_EQ(GroupedCount(40000), "40,000");
+  EXPECT_EQ(GroupedCount(1234567), "1,234,567");
+  EXPECT_EQ(GroupedCount(-32768), "-32,768");
+}
+
 TEST(NumbersTest, IntText) {
   EXPECT_EQ(IntText(5), " 5");
   EXPECT_EQ(IntText(0), " 0");
@@ -64,14 +73,40 @@ TEST(NumbersTest, NumberValue) {
     const char* text;
     double value;
   } cases[] = {
-      {"17 columns", 17}, {"x", 0},       {"", 0},      {"1 2", 12},
-      {"  -3", -3},       {"- 4", -4},    {"\t\n5", 5}, {"+7", 7},
-      {"16.5", 16.5},     {"1.5.5", 1.5}, {".5", 0.5},  {"1E3", 1000},
-      {"1d2", 100},       {"2e-1", 0.2},  {"1E", 1},    {"8%", 8},
-      {"8!", 8},          {"8.5#", 8.5},  {"8&", 8},    {"&H10", 16},
-      {"&h1f", 31},       {"&H1F", 31},   {"&17", 15},  {"&O17", 15},
-      {"&H", 0},          {"&19", 1},     {"yes", 0},   {"1e-400", 0},
-      {"72.5", 72.5},     {"0.0e999", 0}, {"-", 0},     {"&HFFFF", 65535},
+      {"17 columns", 17},
+      {"x", 0},
+      {"", 0},
+      {"1 2", 12},
+      {"  -3", -3},
+      {"- 4", -4},
+      {"\t\n5", 5},
+      {"+7", 7},
+      {"16.5", 16.5},
+      {"1.5.5", 1.5},
+      {".5", 0.5},
+      {"1E3", 1000},
+      {"1d2", 100},
+      {"2e-1", 0.2},
+      {"1E", 1},
+      {"8%", 8},
+      {"8!", 8},
+      {"8.5#", 8.5},
+      {"8&", 8},
+      {"&H10", 16},
+      {"&h1f", 31},
+      {"&H1F", 31},
+      {"&17", 15},
+      {"&O17", 15},
+      {"&H", 0},
+      {"&19", 1},
+      {"yes", 0},
+      {"1e-400", 0},
+      {"72.5", 72.5},
+      {"0.0e999", 0},
+      {"-", 0},
+      {"&HFFFF", 65535},
+      {"32767%", 32767},
+      {"-32768%", -32768},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(NumberValue(c.text), c.value) << c.text;
@@ -81,6 +116,8 @@ TEST(NumbersTest, NumberValue) {
 TEST(NumbersTest, NumberValueFailures) {
   EXPECT_EQ(FailureOf([] { NumberValue("8.5%"); }), "Type mismatch");
   EXPECT_EQ(FailureOf([] { NumberValue("40000%"); }), "Type mismatch");
+  EXPECT_EQ(FailureOf([] { NumberValue("32768%"); }), "Type mismatch");
+  EXPECT_EQ(FailureOf([] { NumberValue("-32769%"); }), "Type mismatch");
   EXPECT_EQ(FailureOf([] { NumberValue("1.5&"); }), "Type mismatch");
   EXPECT_EQ(FailureOf([] { NumberValue("1E2&"); }), "Type mismatch");
   EXPECT_EQ(FailureOf([] { NumberValue("1E400"); }), "Overflow");

@@ -26,9 +26,10 @@ class ScopedPlace {
   ScopedPlace(Place& place, Place now)
       : place_(place),
         saved_(std::exchange(place, std::move(now))),
-        failures_(std::uncaught_exceptions()) {}
+        exceptions_at_start_(std::uncaught_exceptions()) {}
   ~ScopedPlace() {
-    if (std::uncaught_exceptions() == failures_) place_ = std::move(saved_);
+    if (std::uncaught_exceptions() == exceptions_at_start_)
+      place_ = std::move(saved_);
   }
   ScopedPlace(const ScopedPlace&) = delete;
   ScopedPlace& operator=(const ScopedPlace&) = delete;
@@ -36,7 +37,7 @@ class ScopedPlace {
  private:
   Place& place_;
   Place saved_;
-  int failures_;
+  int exceptions_at_start_;
 };
 
 }  // namespace velmo

@@ -19,8 +19,8 @@ std::int64_t Find(std::string_view t, std::string_view p) {
   if (p.empty()) return 1;
   if (p.size() > t.size()) return 0;
   // Candidates are found by their first byte; the rest is compared in line,
-  // which for the short markers searched on every line beats a call: on
-  // source lines this is about 1.75 times as fast as std::string_view::find.
+  // which for the short markers searched on every line beats a call
+  // (bench/choices.md).
   const char* const begin = t.data();
   const char* const last = begin + (t.size() - p.size());
   for (const char* at = begin; at <= last; ++at) {
@@ -32,17 +32,6 @@ std::int64_t Find(std::string_view t, std::string_view p) {
     if (i == p.size()) return at - begin + 1;
   }
   return 0;
-}
-
-std::string_view Slice(std::string_view t, std::int64_t s, std::int64_t n) {
-  if (s < 1 || n < 0) FailIllegalFunctionCall();
-  if (s > Length(t)) return {};
-  return t.substr(static_cast<std::size_t>(s - 1), static_cast<std::size_t>(n));
-}
-
-void ReplaceAt(std::string& t, std::int64_t s, std::string_view c) {
-  if (s < 1 || s > Length(t)) FailIllegalFunctionCall();
-  if (!c.empty()) t[static_cast<std::size_t>(s - 1)] = c.front();
 }
 
 std::string LowerAscii(std::string_view t) {
@@ -60,11 +49,6 @@ std::string UpperAscii(std::string_view t) {
 int CompareText(std::string_view a, std::string_view b) {
   // std::char_traits<char>::compare compares as unsigned char.
   return a.compare(b);
-}
-
-std::string CharText(int n) {
-  if (n < 0 || n > 255) FailIllegalFunctionCall();
-  return std::string(1, static_cast<char>(n));
 }
 
 }  // namespace velmo

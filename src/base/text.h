@@ -47,12 +47,6 @@ inline std::string_view Suffix(std::string_view t, std::int64_t n) {
   if (n < 0) FailIllegalFunctionCall();
   return n >= Length(t) ? t : t.substr(t.size() - static_cast<std::size_t>(n));
 }
-std::string_view Slice(std::string_view t, std::int64_t s, std::int64_t n);
-
-// Replaces the byte at position s of t by the first byte of c; the length of
-// t never changes. An empty c leaves t as it is.
-void ReplaceAt(std::string& t, std::int64_t s, std::string_view c);
-
 // The trims remove space bytes (32) only.
 inline std::string_view TrimLeft(std::string_view t) {
   while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
@@ -75,8 +69,6 @@ std::string UpperAscii(std::string_view t);
 
 // Byte-wise comparison as unsigned values: <0, 0 or >0.
 int CompareText(std::string_view a, std::string_view b);
-
-std::string CharText(int n);
 
 inline bool IsAsciiLetter(char c) {
   const unsigned char b = static_cast<unsigned char>(c);

@@ -14,38 +14,31 @@ TEST(TextTest, Find) {
     std::string t, p;
     std::int64_t position;
   } cases[] = {
-      {"", "a", 0},    {"", "", 0},      {"abc", "", 1},   {"aXa", "a", 1},
-      {"abc", "C", 0}, {"abc", "bc", 2}, {"ab", "abc", 0}, {"x'''y", "'''", 2},
+      {"", "a", 0},
+      {"", "", 0},
+      {"abc", "", 1},
+      {"aXa", "a", 1},
+      {"abc", "C", 0},
+      {"abc", "bc", 2},
+      {"ab", "abc", 0},
+      {"x'''y", "'''", 2},
+      // A first-byte match that fails, then one that overlaps it.
+      {"aab", "ab", 2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Find(c.t, c.p), c.position) << c.t << " / " << c.p;
   }
 }
 
-TEST(TextTest, PrefixSuffixSlice) {
+TEST(TextTest, PrefixSuffix) {
   EXPECT_EQ(Prefix("abc", 0), "");
   EXPECT_EQ(Prefix("abc", 2), "ab");
   EXPECT_EQ(Prefix("abc", 5), "abc");
   EXPECT_EQ(Suffix("abc", 5), "abc");
   EXPECT_EQ(Suffix("abc", 1), "c");
   EXPECT_EQ(Suffix("abc", 0), "");
-  EXPECT_EQ(Slice("abc", 4, 1), "");
-  EXPECT_EQ(Slice("abc", 2, 5), "bc");
-  EXPECT_EQ(Slice("abc", 2, 0), "");
-  EXPECT_THROW(Slice("abc", 0, 1), RunFailure);
-  EXPECT_THROW(Slice("abc", 1, -1), RunFailure);
   EXPECT_THROW(Prefix("abc", -1), RunFailure);
   EXPECT_THROW(Suffix("abc", -1), RunFailure);
-}
-
-TEST(TextTest, ReplaceAt) {
-  std::string t = "abc";
-  ReplaceAt(t, 3, "_");
-  EXPECT_EQ(t, "ab_");
-  ReplaceAt(t, 1, "");
-  EXPECT_EQ(t, "ab_");
-  EXPECT_THROW(ReplaceAt(t, 4, "_"), RunFailure);
-  EXPECT_THROW(ReplaceAt(t, 0, "_"), RunFailure);
 }
 
 TEST(TextTest, TrimsRemoveSpacesOnly) {
@@ -60,12 +53,13 @@ TEST(TextTest, TrimsRemoveSpacesOnly) {
 TEST(TextTest, LowerAsciiAndCompare) {
   EXPECT_EQ(LowerAscii("Name.Column"), "name.column");
   EXPECT_EQ(LowerAscii("\xC4Z\xFF"), "\xC4z\xFF");
+  EXPECT_EQ(UpperAscii("lazy"), "LAZY");
+  EXPECT_EQ(UpperAscii("a@z{\xE4"), "A@Z{\xE4");
   EXPECT_GT(CompareText("a", "Z"), 0);
   EXPECT_GT(CompareText("ab", "a"), 0);
   EXPECT_GT(CompareText("\xC8", "z"), 0);
   EXPECT_LT(CompareText("", "\x01"), 0);
   EXPECT_EQ(CompareText("ab", "ab"), 0);
-  EXPECT_EQ(CharText(9), "\t");
 }
 
 TEST(TextTest, TextLimit) {

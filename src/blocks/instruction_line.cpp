@@ -88,7 +88,7 @@ void AnnotationReader::RecordSkipMark(std::size_t n) {
   marked_ = true;
   PutPlaceholders(column);
   if (column.Newest() == ' ') ReportWarning(state_, "1 after space for ", item);
-  block.in_block = true;
+  block.mark_recorded = true;
   column.Put('1', longs_);
 
   // The newest skip mark's bit index counts the digits to its right.
@@ -134,7 +134,7 @@ void AnnotationReader::RecordLabelMark(std::size_t n, char ch) {
     ReportWarning(state_, "1 at start for ", item);
   }
   if (column.Newest() == ' ') ReportWarning(state_, "0 after space for ", item);
-  block.in_block = true;
+  block.mark_recorded = true;
   column.Put('0', longs_);
 }
 

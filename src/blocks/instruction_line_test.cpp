@@ -39,7 +39,7 @@ TEST(InstructionLineTest, WorkedExample) {
   EXPECT_EQ(ColumnText(run, 3), " 0110");
   EXPECT_EQ(ColumnText(run, 4), "00___");
   EXPECT_EQ(block.long_count, 5);
-  EXPECT_TRUE(block.in_block);
+  EXPECT_TRUE(block.mark_recorded);
   EXPECT_EQ(run.state.totals.zero_bits, 7);
   EXPECT_EQ(run.state.totals.instruction_longs, 5);
   EXPECT_EQ(run.Output(), "");
@@ -83,7 +83,7 @@ TEST(InstructionLineTest, LinesThatDoNotCount) {
       "   nop '   ",  // spaces only, no column holds anything yet
   });
   EXPECT_EQ(run.state.block.long_count, 0);
-  EXPECT_FALSE(run.state.block.in_block);
+  EXPECT_FALSE(run.state.block.mark_recorded);
   EXPECT_EQ(run.state.block.ColumnMap(), "   ");
   EXPECT_EQ(run.Output(), "");
 }
@@ -251,7 +251,7 @@ TEST(InstructionLineTest, EmptyCommentMarkerIgnoresEveryLine) {
   OpenBlock(run);
   run.state.settings.comment_string = "";
   run.Feed({"nop 'a", "nop a"});
-  EXPECT_FALSE(run.state.block.in_block);
+  EXPECT_FALSE(run.state.block.mark_recorded);
 }
 
 }  // namespace

@@ -27,9 +27,9 @@ void NoteClosingText(RunState& state, std::string_view marker) {
   ReportNote(state, state.place.line, text);
 }
 
-// `rest` begins with `marker`. Byte by byte, as markers are a few bytes:
-// std::string_view::starts_with calls memcmp for them, which costs about 2%
-// more instructions over a whole realistic source.
+// `rest` begins with `marker`. Byte by byte, as markers are a few bytes,
+// for which std::string_view::starts_with would call memcmp
+// (bench/choices.md).
 bool BeginsWith(std::string_view rest, std::string_view marker) {
   if (rest.size() < marker.size()) return false;
   for (std::size_t i = 0; i < marker.size(); ++i) {
@@ -110,7 +110,7 @@ void RouteLine(RunState& state, std::string_view line) {
   if (position >= 2 && Length(line) > position + 1) {
     DefineLabel(state, line, tail);
   } else if (position == 1) {
-    if (block.in_block) {
+    if (block.mark_recorded) {
       if (tail.find_first_not_of(" \t") != std::string_view::npos) {
         NoteClosingText(state, marker.skipf ? settings.skipf_string
                                             : settings.execf_string);

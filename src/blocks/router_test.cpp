@@ -103,10 +103,10 @@ TEST(RouterTest, ColumnOneMarkerClosesOnlyACollectingBlock) {
   TestRun run;
   run.Feed({"'a ''' a", "'''", " nop ' a"});
   EXPECT_EQ(run.state.block.label_set, "a");  // still open: not closed early
-  EXPECT_TRUE(run.state.block.in_block);
+  EXPECT_TRUE(run.state.block.mark_recorded);
   run.Feed({"''"});
   EXPECT_TRUE(run.state.block.label_set.empty());
-  EXPECT_FALSE(run.state.block.in_block);
+  EXPECT_FALSE(run.state.block.mark_recorded);
   EXPECT_EQ(run.state.block.mode, BlockMode::kExecf);
 }
 
@@ -137,6 +137,23 @@ TEST(RouterTest, FindMarkerAgreesWithTwoSearches) {
         ASSERT_EQ(marker.position, expected.position) << line << " " << skipf;
         ASSERT_EQ(marker.skipf, expected.skipf) << line << " " << skipf;
       }
+    }
+  }
+}
+
+// Markers that share their first byte only: the lines outside a block that
+// are passed over unread must be those that hold neither marker.
+TEST(RouterTest, MarkersSharingOnlyTheirFirstByte) {
+  const std::pair<const char*, const char*> markers[] = {{"'!", "'#"},
+                                                         {"'#", "'!"}};
+  for (const auto& [skipf, execf] : markers) {
+    for (const char* marker : {skipf, execf}) {
+      TestRun run;
+      run.state.settings.skipf_string = skipf;
+      run.state.settings.execf_string = execf;
+      const std::string m = marker;
+      run.Feed({"plain line", "'A " + m + " a", " nop 'a", " nop '|", m});
+      EXPECT_EQ(run.state.totals.skip_patterns, 1) << skipf << " " << m;
     }
   }
 }

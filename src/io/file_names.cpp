@@ -3,7 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <optional>
+#include <algorithm>
 
 #include "base/text.h"
 
@@ -23,64 +23,34 @@ std::size_t FileNameStart(std::string_view path) {
   return at;
 }
 
-#ifndef _WIN32
-namespace {
-
-bool Exists(const std::string& name) {
+bool SystemExists(const std::string& name) {
   struct stat info;
   return ::stat(name.c_str(), &info) == 0;
 }
 
-// The first entry of `directory`, in byte order, equal to `part` ignoring
-// ASCII case.
-std::optional<std::string> FindIgnoringCase(const std::string& directory,
-                                            std::string_view part) {
+std::vector<std::string> SystemEntriesIgnoringCase(const std::string& directory,
+                                                   std::string_view file_name) {
+  std::vector<std::string> entries;
+#ifdef _WIN32
+  const std::string name = directory + std::string(file_name);
+  if (SystemExists(name)) entries.push_back(name);
+#else
   DIR* listing = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (listing == nullptr) return std::nullopt;
-  const std::string wanted = LowerAscii(part);
-  std::optional<std::string> best;
+  if (listing == nullptr) return entries;
+  const std::string wanted = LowerAscii(file_name);
   while (const dirent* entry = ::readdir(listing)) {
     const std::string_view candidate(entry->d_name);
-    if (LowerAscii(candidate) != wanted) continue;
-    if (!best || CompareText(candidate, *best) < 0)
-      best = std::string(candidate);
+    if (LowerAscii(candidate) == wanted) {
+      entries.push_back(directory + std::string(candidate));
+    }
   }
   ::closedir(listing);
-  return best;
-}
-
-// Each part of `name` that does not exist as written, replaced by its first
-// match ignoring case.
-std::string FoldName(const std::string& name) {
-  std::string resolved;
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    std::size_t end = start;
-    while (end < name.size() && !IsPathSeparator(name[end])) ++end;
-    const std::string_view part(name.data() + start, end - start);
-    // `resolved` holds the directory so far, with its trailing separator.
-    const bool as_written = part.empty() || part == "." || part == ".." ||
-                            Exists(resolved + std::string(part));
-    std::optional<std::string> match;
-    if (!as_written) match = FindIgnoringCase(resolved, part);
-    resolved.append(match ? std::string_view(*match) : part);
-    if (end == name.size()) break;
-    resolved.push_back(name[end]);
-    start = end + 1;
-  }
-  return resolved;
-}
-
-}  // namespace
+  std::sort(entries.begin(), entries.end(),
+            [](const std::string& a, const std::string& b) {
+              return CompareText(a, b) < 0;
+            });
 #endif
-
-std::string ResolveName(const std::string& name) {
-#ifdef _WIN32
-  // The file system itself matches names without regard to case.
-  return name;
-#else
-  return Exists(name) ? name : FoldName(name);
-#endif
+  return entries;
 }
 
 }  // namespace velmo

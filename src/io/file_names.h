@@ -1,13 +1,13 @@
-// File names on file systems that tell case apart: a name that does not
-// exist as written is matched without regard to ASCII case, one path part
-// at a time, so that "DEMO.SPIN2" finds demo.spin2 and an existing demo.vlm
-// is reused for "DEMO.VLM".
+// File names: where the file-name part of a path begins, and the system's
+// answers to whether a name exists and which entries of a directory equal
+// a name without regard to ASCII case.
 #ifndef VELMO_IO_FILE_NAMES_H_
 #define VELMO_IO_FILE_NAMES_H_
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmo {
 
@@ -17,11 +17,12 @@ bool IsPathSeparator(char c);
 // the last separator included; 0 when it has none.
 std::size_t FileNameStart(std::string_view path);
 
-// The name as given when something of that exact name exists; otherwise each
-// part that does not exist as written is replaced by the first entry of its
-// directory, in byte order, that equals it ignoring ASCII case. Parts with
-// no such entry stay as written.
-std::string ResolveName(const std::string& name);
+bool SystemExists(const std::string& name);
+
+// As FileSystem::EntriesIgnoringCase, for the real file system. On Windows,
+// whose file system itself ignores case, the name alone when it exists.
+std::vector<std::string> SystemEntriesIgnoringCase(const std::string& directory,
+                                                   std::string_view file_name);
 
 }  // namespace velmo
 

@@ -8,7 +8,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/check.h"
 #include "base/failure.h"
+#include "base/numbers.h"
 #include "base/text.h"
 
 namespace velmo {
@@ -51,8 +53,8 @@ LineReader::LineReader(std::unique_ptr<InputFile> file, std::size_t buffer_size)
       buffer_size_(buffer_size) {
   // A refill keeps a line of up to the text limit and must still find room
   // for a byte behind it, or it would take the end of the room for the end
-  // of the data.
-  assert(buffer_size >= kSmallestBufferSize);
+  // of the data. Checked in every build: the caller chooses the size.
+  VELMO_CHECK(buffer_size >= kSmallestBufferSize);
 }
 
 bool LineReader::Refill(std::size_t& start, std::size_t& write) {
@@ -66,6 +68,10 @@ bool LineReader::Refill(std::size_t& start, std::size_t& write) {
       file_->Read(buffer_.get() + end_, buffer_size_ - end_);
   if (got == 0) data_ended_ = true;
   end_ += got;
+  if (progress_ != nullptr) {
+    bytes_read_ += static_cast<std::int64_t>(got);
+    progress_->BytesRead(bytes_read_);
+  }
   return got > 0;
 }
 
@@ -86,6 +92,29 @@ std::string_view LineReader::ReadTextLine() {
   return line;
 }
 
+void LineReader::FailLongLine(std::size_t counted, std::size_t from) {
+  // The rest of the line is counted, so that the cause can say how long the
+  // line is; NUL bytes, which the line would not keep, are not.
+  for (;;) {
+    const std::size_t stop = FindLineByte(buffer_.get(), from, end_);
+    counted += stop - from;
+    if (stop < end_ && buffer_[stop] == '\0') {
+      from = stop + 1;
+      continue;
+    }
+    if (stop < end_) break;
+    std::size_t start = end_;
+    std::size_t write = end_;
+    if (!Refill(start, write)) break;
+    from = next_;
+  }
+  throw RunFailure(kIllegalFunctionCall, "",
+                   "is " + GroupedCount(static_cast<std::int64_t>(counted)) +
+                       " bytes long; velmo reads lines of up to " +
+                       GroupedCount(kTextLimit) + " bytes")
+      .AboutLineRead();
+}
+
 bool LineReader::TakeWholeLine(std::string_view& line) {
   const char* data = buffer_.get();
   const std::size_t stop = FindLineByte(data, next_, end_);
@@ -94,7 +123,7 @@ bool LineReader::TakeWholeLine(std::string_view& line) {
     return false;
   }
   if (stop - next_ > static_cast<std::size_t>(kTextLimit)) {
-    FailIllegalFunctionCall();
+    FailLongLine(stop - next_, stop);
   }
   line = std::string_view(data + next_, stop - next_);
   next_ = stop + 1;
@@ -114,7 +143,7 @@ std::string_view LineReader::GatherLine() {
     if (write != scan) std::memmove(data + write, data + scan, stop - scan);
     write += stop - scan;
     if (write - start > static_cast<std::size_t>(kTextLimit)) {
-      FailIllegalFunctionCall();
+      FailLongLine(write - start, stop);
     }
     if (stop == end_) {
       const bool more = Refill(start, write);

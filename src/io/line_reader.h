@@ -1,8 +1,8 @@
 // Reads the lines of a text file through a large buffer. A line ends at CR
 // LF, at a lone CR and at a lone LF; NUL bytes are dropped; a Ctrl-Z ends the
 // data for good. Lines are not trimmed. A line past the text limit throws
-// "Illegal function call"; the caller knows which line it asked for and
-// supplies the place.
+// "Illegal function call", with its length as the cause; the caller knows
+// which line it asked for and supplies the place.
 #ifndef VELMO_IO_LINE_READER_H_
 #define VELMO_IO_LINE_READER_H_
 
@@ -18,8 +18,12 @@
 
 namespace velmo {
 
-// The byte that ends the data of a text file.
-inline constexpr char kCtrlZ = 26;
+// Told, after each read of the file, how many bytes have been read.
+class ReadProgress {
+ public:
+  virtual ~ReadProgress() = default;
+  virtual void BytesRead(std::int64_t total) = 0;
+};
 
 class LineReader {
  public:
@@ -32,6 +36,9 @@ class LineReader {
                       std::size_t buffer_size = kDefaultBufferSize);
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
+
+  // Told of the reads from now on; null for none.
+  void SetProgress(ReadProgress* progress) { progress_ = progress; }
 
   // True when no further byte can be read, or the next byte is a Ctrl-Z.
   bool AtEndOfFile() {
@@ -61,6 +68,9 @@ class LineReader {
   // Takes the line from next_ on in every other case: across reads, with
   // NUL bytes dropped, or ended by a Ctrl-Z or the end of the data.
   std::string_view GatherLine();
+  // Throws "Illegal function call" for a line past the text limit, of which
+  // `counted` bytes are known and the rest begins at `from`.
+  [[noreturn]] void FailLongLine(std::size_t counted, std::size_t from);
   // Keeps the line gathered in [start, write), moved to the front of the
   // buffer, and reads more behind it; the rest of the buffer has been
   // consumed. Afterwards start is 0 and write, next_ and the new bytes
@@ -82,7 +92,9 @@ class LineReader {
   std::size_t next_ = 0;
   std::size_t end_ = 0;
   bool data_ended_ = false;  // the file has no more bytes to read
-  bool ended_ = false;       // no line is left: end of the data or Ctrl-Z
+  ReadProgress* progress_ = nullptr;
+  std::int64_t bytes_read_ = 0;
+  bool ended_ = false;  // no line is left: end of the data or Ctrl-Z
 };
 
 }  // namespace velmo

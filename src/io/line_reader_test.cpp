@@ -103,5 +103,12 @@ TEST(LineReaderTest, ReadingAtTheEndFails) {
   EXPECT_THROW(reader.ReadTextLine(), RunFailure);
 }
 
+// A buffer too small for the longest line is refused in every build.
+TEST(LineReaderDeathTest, BufferTooSmall) {
+  EXPECT_DEATH(LineReader(std::make_unique<ChunkedFile>("a", 1),
+                          LineReader::kSmallestBufferSize - 1),
+               "check failed: buffer_size >= kSmallestBufferSize");
+}
+
 }  // namespace
 }  // namespace velmo

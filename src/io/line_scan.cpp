@@ -14,7 +14,6 @@
 #endif
 
 #include "base/text.h"
-#include "io/line_reader.h"
 
 namespace velmo {
 namespace {

@@ -1,6 +1,6 @@
 // The fast way over lines that cannot matter: outside a block, a line
 // counts only when it may hold a block marker. ScanPlainLines counts the
-// whole lines of a buffer that hold none of the filter's bytes, sixteen
+// whole lines of a buffer that hold none of the filter's bytes, 16 or 32
 // bytes at a time, and stops at the first line that needs the careful
 // reader: one that may hold a marker, holds a NUL or a Ctrl-Z, would pass
 // the text limit, or does not end within the buffer (a CR as the last byte
@@ -13,6 +13,9 @@
 #include <cstdint>
 
 namespace velmo {
+
+// The byte that ends the data of a text file.
+inline constexpr char kCtrlZ = 26;
 
 // What makes a line worth reading.
 struct LineFilter {

@@ -1,31 +1,159 @@
 #include "io/message_stream.h"
 
+#include <utility>
+#include <vector>
+
 #include "base/numbers.h"
 
 namespace velmo {
 namespace {
-constexpr std::size_t kFlushSize = 1 << 16;
+// GCC's colours: the place in bold, the kind in bold red, magenta or cyan.
+// Each ends in "erase to the end of the line", as GCC's do, so that a
+// coloured background never runs on.
+constexpr const char* kEraseToEnd = "\x1b[K";
+constexpr const char* kBold = "\x1b[01m\x1b[K";
+constexpr const char* kPlain = "\x1b[m\x1b[K";
+
+const char* KindColor(std::string_view kind) {
+  if (kind == "error") return "\x1b[01;31m\x1b[K";
+  if (kind == "warning") return "\x1b[01;35m\x1b[K";
+  return "\x1b[01;36m\x1b[K";
+}
+
+// "N more KIND", the kind in the plural unless there is one.
+std::string MoreOf(std::int64_t count, std::string_view kind) {
+  std::string text = GroupedCount(count) + " more ";
+  text.append(kind);
+  if (count != 1 && kind.find(' ') == std::string_view::npos) {
+    text.push_back('s');
+  }
+  return text;
+}
+
+// The kinds that occur, as one word when only one does ("error") and
+// listed in the plural otherwise ("errors, warnings and notes").
+std::string KindsOf(std::int64_t errors, std::int64_t warnings,
+                    std::int64_t notes) {
+  const std::pair<std::int64_t, const char*> kinds[] = {
+      {errors, "error"}, {warnings, "warning"}, {notes, "note"}};
+  std::vector<std::string> present;
+  for (const auto& [count, name] : kinds) {
+    if (count > 0) present.emplace_back(name);
+  }
+  if (present.size() == 1) return present.front();
+  std::string text;
+  for (std::size_t i = 0; i < present.size(); ++i) {
+    if (i > 0) text.append(i + 1 == present.size() ? " and " : ", ");
+    text.append(present[i]).push_back('s');
+  }
+  return text;
+}
+
 }  // namespace
 
 void MessageStream::Write(std::string_view file, std::int64_t line,
                           std::string_view kind, std::string_view text,
                           std::string_view item) {
   if (console_ == nullptr) return;
-  CountBuffer number;
-  buffer_.append(file).append(":").append(CountText(line, number));
-  buffer_.append(": ").append(kind).append(": ").append(text).append(item);
-  buffer_.push_back('\n');
-  if (buffer_.size() >= kFlushSize) Flush();
+  if (kind != "error") ++warnings_and_notes_;
+  if (style_.limit > 0 && shown_ >= style_.limit) {
+    // Past the cap a message costs a count.
+    if (kind == "error") {
+      ++held_errors_;
+    } else if (kind == "warning") {
+      ++held_warnings_;
+    } else {
+      ++held_notes_;
+    }
+    return;
+  }
+  ++shown_;
+  Append(file, line, kind, text, item);
+}
+
+void MessageStream::WriteOwn(std::string_view file, std::int64_t line,
+                             std::string_view kind, std::string_view text) {
+  if (console_ == nullptr) return;
+  if (kind != "error") ++warnings_and_notes_;
+  Append(file, line, kind, text, "");
+}
+
+void MessageStream::Append(std::string_view file, std::int64_t line,
+                           std::string_view kind, std::string_view text,
+                           std::string_view item) {
+  std::string& buffer = buffer_.text();
+  if (style_.warnings_are_errors) kind = "error";
+  if (style_.color) buffer.append(kBold);
+  if (file.empty()) {
+    buffer.append("velmo");
+  } else {
+    CountBuffer number;
+    buffer.append(file).append(":").append(CountText(line, number));
+  }
+  buffer.append(":");
+  if (style_.color) buffer.append(kPlain);
+  buffer.push_back(' ');
+  if (style_.color) buffer.append(KindColor(kind));
+  buffer.append(kind).append(":");
+  if (style_.color) buffer.append(kPlain);
+  buffer.append(" ").append(text).append(item);
+  buffer.push_back('\n');
+  if (buffer_.full()) Flush();
+}
+
+void MessageStream::WriteNotice(std::string_view text) {
+  if (console_ == nullptr) return;
+  buffer_.text().append("velmo: ").append(text).push_back('\n');
+}
+
+void MessageStream::WriteHeldBack(std::string_view output) {
+  if (console_ == nullptr || held_errors_ + held_warnings_ + held_notes_ == 0) {
+    return;
+  }
+  buffer_.text()
+      .append(HeldBackLine(held_errors_, held_warnings_, held_notes_, output))
+      .push_back('\n');
+  held_errors_ = held_warnings_ = held_notes_ = 0;
+}
+
+void MessageStream::ShowProgress(std::string_view text) {
+  if (console_ == nullptr) return;
+  if (!buffer_.text().empty()) Flush();
+  std::string line = "\r";
+  line.append(text).append(kEraseToEnd);
+  console_->WriteError(line);
+  progress_shown_ = true;
 }
 
 void MessageStream::Flush() {
-  if (buffer_.empty()) return;
-  // Emptied first, so that a failed write is not tried again; the room is
-  // kept for the next lines.
-  std::string pending;
-  pending.swap(buffer_);
-  buffer_.reserve(kFlushSize + 512);
-  console_->WriteError(pending);
+  if (progress_shown_) {
+    buffer_.text().insert(0, std::string("\r") + kEraseToEnd);
+    progress_shown_ = false;
+  }
+  buffer_.Flush(
+      [this](const std::string& bytes) { console_->WriteError(bytes); });
+}
+
+std::string HeldBackLine(std::int64_t errors, std::int64_t warnings,
+                         std::int64_t notes, std::string_view output) {
+  std::string line = "velmo: ";
+  if (!output.empty() && errors + warnings > 0) {
+    const std::int64_t kept = errors + warnings;
+    line.append(MoreOf(kept, KindsOf(errors, warnings, 0)))
+        .append(kept == 1 ? " is in " : " are in ")
+        .append(output)
+        .append(" only");
+    if (notes > 0) {
+      line.append(", and ")
+          .append(MoreOf(notes, "note"))
+          .append(notes == 1 ? " was not shown" : " were not shown");
+    }
+  } else {
+    const std::int64_t all = errors + warnings + notes;
+    line.append(MoreOf(all, KindsOf(errors, warnings, notes)))
+        .append(all == 1 ? " was not shown" : " were not shown");
+  }
+  return line.append(" (--max-messages=0 shows all)");
 }
 
 }  // namespace velmo

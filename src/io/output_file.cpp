@@ -1,65 +1,37 @@
 #include "io/output_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
 
 #include "base/failure.h"
 #include "io/file_names.h"
+#include "io/output_file_system.h"
 #include "io/signal_cleanup.h"
-
-#ifndef O_BINARY
-#define O_BINARY 0
-#endif
+#include "io/system_calls.h"
 
 namespace velmo {
 
-// A missing name is "File not found" when reading (the settings file has
-// no directory part, and every failure to open the source is reported as
-// "Input file not found" anyway) and "Path not found" when creating, where
-// only a directory can be missing.
-const char* MessageForOpenError(int error, bool creating) {
-  switch (error) {
-    case ENOENT:
-      return creating ? kPathNotFound : kFileNotFound;
-    case ENOTDIR:
-      return kPathNotFound;
-    case ENAMETOOLONG:
-    case EINVAL:
-#ifdef EILSEQ
-    case EILSEQ:
-#endif
-      return kBadFileName;
-    case EMFILE:
-    case ENFILE:
-      return kTooManyFiles;
-    case ENOSPC:
-      return kDiskFull;
-    default:
-      return kAccessError;
-  }
-}
-
 namespace {
+
+// The most bytes of the output's own name that its temporary name copies:
+// with the "." before and the ".XXXXXX" behind, the longest name that a
+// file system allows (255 bytes) still gives a temporary name that fits.
+constexpr std::size_t kMostNameBytesCopied = 255 - 8;
+
+[[noreturn]] void FailToCreate(const std::string& name, int error) {
+  throw RunFailure(MessageForOpenError(error, true), name,
+                   SystemCause("create", name, error));
+}
 
 // Writes all of `bytes` to `fd`, or throws "Disk full" with `name`.
 void WriteAll(int fd, std::string_view bytes, const std::string& name) {
   while (!bytes.empty()) {
-    const auto put =
-        ::write(fd, bytes.data(), static_cast<unsigned>(bytes.size()));
+    const auto put = VELMO_SYSTEM_CALL(write)(
+        fd, bytes.data(), static_cast<unsigned>(bytes.size()));
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) throw RunFailure(kDiskFull, name);
+    if (put <= 0) {
+      const int error = put == 0 ? ENOSPC : errno;
+      throw RunFailure(kDiskFull, name, SystemCause("write", name, error));
+    }
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
 }
@@ -70,123 +42,81 @@ class DirectOutputFile : public OutputFile {
  public:
   DirectOutputFile(int fd, std::string name)
       : fd_(fd), name_(std::move(name)) {}
-  ~DirectOutputFile() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  DirectOutputFile(const DirectOutputFile&) = delete;
-  DirectOutputFile& operator=(const DirectOutputFile&) = delete;
 
-  void Write(std::string_view bytes) override { WriteAll(fd_, bytes, name_); }
+  void Write(std::string_view bytes) override {
+    WriteAll(fd_.get(), bytes, name_);
+  }
   void Commit() override {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) throw RunFailure(kDiskFull, name_);
+    if (!fd_.Close()) {
+      throw RunFailure(kDiskFull, name_, SystemCause("write", name_, errno));
+    }
   }
 
  private:
-  int fd_;
+  FileDescriptor fd_;
   std::string name_;
 };
 
-// A regular file: the bytes go to `temporary`, which Commit renames over
-// `target`. Until then the signal cleanup knows the temporary file.
+// A regular file: the bytes go to a temporary file beside `target`, which
+// Commit renames over it. From its creation until then the signal cleanup
+// knows the temporary file, and the destructor removes it.
 class ReplacingOutputFile : public OutputFile {
  public:
-  ReplacingOutputFile(int fd, std::string temporary, std::string target,
-                      std::string name)
-      : fd_(fd),
-        temporary_(std::move(temporary)),
+  ReplacingOutputFile(std::string target, std::string name)
+      : temporary_(TemporaryPattern(target)),
         target_(std::move(target)),
         name_(std::move(name)) {}
   ~ReplacingOutputFile() override {
-    if (fd_ >= 0) ::close(fd_);
-    if (!committed_) {
-      ::unlink(temporary_.c_str());
-      ForgetTemporaryFile();
-    }
+    if (!created_ || committed_) return;
+    fd_.Close();
+    (void)VELMO_SYSTEM_CALL(unlink)(temporary_.c_str());
+    ForgetTemporaryFile();
   }
   ReplacingOutputFile(const ReplacingOutputFile&) = delete;
   ReplacingOutputFile& operator=(const ReplacingOutputFile&) = delete;
 
-  void Write(std::string_view bytes) override { WriteAll(fd_, bytes, name_); }
+  // Creates the temporary file, or throws as an open would. Nothing here
+  // allocates once the file exists: it is owned and known at once.
+  void Create(const struct stat* replaced) {
+    const int fd = CreateUniqueFile(temporary_);
+    if (fd < 0) FailToCreate(name_, errno);
+    fd_.Reset(fd);
+    created_ = true;
+    RegisterTemporaryFile(temporary_, fd);
+    TakePermissions(fd, replaced);
+  }
+
+  void Write(std::string_view bytes) override {
+    WriteAll(fd_.get(), bytes, name_);
+  }
 
   void Commit() override {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) throw RunFailure(kDiskFull, name_);
-    if (!Rename(temporary_, target_)) throw RunFailure(kAccessError, name_);
+    if (!fd_.Close()) {
+      throw RunFailure(kDiskFull, name_, SystemCause("write", name_, errno));
+    }
+    if (!RenameOver(temporary_, target_)) {
+      throw RunFailure(kAccessError, name_,
+                       SystemCause("put the output under", name_, errno));
+    }
     committed_ = true;
     ForgetTemporaryFile();
   }
 
  private:
-  static bool Rename(const std::string& from, const std::string& to) {
-#ifdef _WIN32
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) !=
-           0;
-#else
-    return std::rename(from.c_str(), to.c_str()) == 0;
-#endif
+  // ".NAME.XXXXXX" in the directory of `target`.
+  static std::string TemporaryPattern(const std::string& target) {
+    const std::size_t directory = FileNameStart(target);
+    return target.substr(0, directory) + "." +
+           target.substr(directory, kMostNameBytesCopied) + ".XXXXXX";
   }
 
-  int fd_;
+  FileDescriptor fd_;
   std::string temporary_;
   std::string target_;
   std::string name_;
+  bool created_ = false;
   bool committed_ = false;
 };
-
-// The file that `path` finally names: symbolic links are followed, also to
-// a target that does not exist yet.
-std::string FollowLinks(std::string path) {
-#ifndef _WIN32
-  for (int depth = 0; depth < 40; ++depth) {
-    struct stat info;
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
-    std::string target(static_cast<std::size_t>(info.st_size) + 256, '\0');
-    const auto length = ::readlink(path.c_str(), target.data(), target.size());
-    if (length < 0) break;
-    target.resize(static_cast<std::size_t>(length));
-    // A relative link is read from the link's own directory.
-    const bool relative = target.empty() || !IsPathSeparator(target[0]);
-    path = relative ? path.substr(0, FileNameStart(path)) + target : target;
-  }
-#endif
-  return path;
-}
-
-// Opens a new file beside `target` with a name no other run can have;
-// `temporary` receives it.
-int CreateTemporaryBeside(const std::string& target, std::string& temporary) {
-  const std::size_t directory = FileNameStart(target);
-  temporary =
-      target.substr(0, directory) + "." + target.substr(directory) + ".XXXXXX";
-#ifdef _WIN32
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = temporary;
-    if (_mktemp_s(name.data(), name.size() + 1) != 0) return -1;
-    const int fd =
-        ::_open(name.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY,
-                _S_IREAD | _S_IWRITE);
-    if (fd >= 0 || errno != EEXIST) {
-      temporary = name;
-      return fd;
-    }
-  }
-  return -1;
-#else
-  return ::mkstemp(temporary.data());
-#endif
-}
-
-#ifndef _WIN32
-// The mode a new file gets: 0666 less the umask.
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-#endif
 
 }  // namespace
 
@@ -195,37 +125,26 @@ std::unique_ptr<OutputFile> CreateSystemOutputFile(const std::string& path,
   const std::string target = FollowLinks(path);
   struct stat existing;
   const bool exists = ::stat(target.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) throw RunFailure(kAccessError, name);
+  if (exists && S_ISDIR(existing.st_mode)) {
+    throw RunFailure(kAccessError, name, SystemCause("create", name, EISDIR));
+  }
   if (exists && !S_ISREG(existing.st_mode)) {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_BINARY);
-    if (fd < 0) throw RunFailure(MessageForOpenError(errno, true), name);
+    const int fd =
+        VELMO_SYSTEM_CALL(open)(target.c_str(), O_WRONLY | O_TRUNC | O_BINARY);
+    if (fd < 0) FailToCreate(name, errno);
     return std::make_unique<DirectOutputFile>(fd, name);
   }
   if (exists) {
     // The file must take writes as it did when it was written in place;
     // opening it changes nothing.
-    const int fd = ::open(target.c_str(), O_WRONLY | O_BINARY);
-    if (fd < 0) throw RunFailure(MessageForOpenError(errno, true), name);
-    ::close(fd);
-  }
-  std::string temporary;
-  const int fd = CreateTemporaryBeside(target, temporary);
-  if (fd < 0) throw RunFailure(MessageForOpenError(errno, true), name);
-  RegisterTemporaryFile(temporary);
-  auto file =
-      std::make_unique<ReplacingOutputFile>(fd, temporary, target, name);
-#ifndef _WIN32
-  // The replaced file's permission bits and, where this user may give them,
-  // its owner; a new file the usual mode.
-  if (exists) {
-    ::fchmod(fd, existing.st_mode & 07777);
-    if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
-      (void)!::fchown(fd, existing.st_uid, existing.st_gid);
+    FileDescriptor check(
+        VELMO_SYSTEM_CALL(open)(target.c_str(), O_WRONLY | O_BINARY));
+    if (!check.is_open()) {
+      FailToCreate(name, errno);
     }
-  } else {
-    ::fchmod(fd, NewFileMode());
   }
-#endif
+  auto file = std::make_unique<ReplacingOutputFile>(target, name);
+  file->Create(exists ? &existing : nullptr);
   return file;
 }
 

@@ -18,9 +18,6 @@ namespace velmo {
 std::unique_ptr<OutputFile> CreateSystemOutputFile(const std::string& path,
                                                    const std::string& name);
 
-// The message for an open or create that failed with `error`.
-const char* MessageForOpenError(int error, bool creating);
-
 }  // namespace velmo
 
 #endif  // VELMO_IO_OUTPUT_FILE_H_

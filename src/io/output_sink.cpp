@@ -3,13 +3,10 @@
 #include "base/text.h"
 
 namespace velmo {
-namespace {
-constexpr std::size_t kFlushSize = 1 << 16;
-}  // namespace
 
 OutputSink::OutputSink(std::unique_ptr<OutputFile> file)
     : file_(std::move(file)) {
-  buffer_.reserve(kFlushSize + 256);
+  buffer_.Reserve();
 }
 
 void OutputSink::WriteLine(std::string_view line) {
@@ -21,22 +18,17 @@ void OutputSink::WriteLine(std::initializer_list<std::string_view> pieces) {
   std::int64_t length = 0;
   for (std::string_view piece : pieces) length += Length(piece);
   CheckTextLength(length);
-  for (std::string_view piece : pieces) buffer_.append(piece);
+  for (std::string_view piece : pieces) buffer_.text().append(piece);
   WriteText("\r\n");
 }
 
 void OutputSink::WriteText(std::string_view text) {
-  buffer_.append(text);
-  if (buffer_.size() >= kFlushSize) Flush();
+  buffer_.text().append(text);
+  if (buffer_.full()) Flush();
 }
 
 void OutputSink::Flush() {
-  if (buffer_.empty()) return;
-  // Empty the buffer first so that a failed write is not tried again.
-  std::string pending;
-  pending.swap(buffer_);
-  buffer_.reserve(kFlushSize + 256);
-  file_->Write(pending);
+  buffer_.Flush([this](const std::string& bytes) { file_->Write(bytes); });
 }
 
 void OutputSink::Close() {
@@ -46,7 +38,7 @@ void OutputSink::Close() {
 }
 
 void OutputSink::Abandon() noexcept {
-  buffer_.clear();
+  buffer_.text().clear();
   file_.reset();
 }
 

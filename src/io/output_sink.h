@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "io/platform.h"
+#include "io/write_buffer.h"
 
 namespace velmo {
 
@@ -30,7 +31,7 @@ class OutputSink {
   // A line built in place: its bytes are appended to the text that
   // OpenLine gives (which holds earlier lines before them: append only),
   // then FinishLine ends it CR LF. The builder keeps the text limit.
-  std::string& OpenLine() { return buffer_; }
+  std::string& OpenLine() { return buffer_.text(); }
   void FinishLine() { WriteText("\r\n"); }
   // Writes what is buffered and puts the whole file under its name.
   void Close();
@@ -44,7 +45,7 @@ class OutputSink {
   void Flush();
 
   std::unique_ptr<OutputFile> file_;
-  std::string buffer_;
+  WriteBuffer buffer_{256};
 };
 
 }  // namespace velmo

@@ -2,31 +2,23 @@
 // the Windows C runtime offer, with Windows branches where they differ.
 #include "io/platform.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #ifdef _WIN32
 #include <conio.h>
-#include <io.h>
+#include <direct.h>
 #include <windows.h>
 #else
 #include <termios.h>
-#include <unistd.h>
 #endif
 
 #include "base/failure.h"
 #include "io/file_names.h"
 #include "io/output_file.h"
 #include "io/signal_cleanup.h"
-
-#ifndef O_BINARY
-#define O_BINARY 0
-#endif
+#include "io/system_calls.h"
 
 namespace velmo {
 namespace {
@@ -36,54 +28,97 @@ bool HoldsNul(const std::string& name) {
   return name.find('\0') != std::string::npos;
 }
 
+constexpr const char* kEmptyNameCause = "a file name is empty";
+
+std::string NulNameCause(const char* verb, const std::string& name) {
+  return std::string("cannot ") + verb + " " + name.substr(0, name.find('\0')) +
+         "...: a file name cannot hold a NUL byte";
+}
+
 class SystemInputFile : public InputFile {
  public:
   SystemInputFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
-  ~SystemInputFile() override { ::close(fd_); }
-  SystemInputFile(const SystemInputFile&) = delete;
-  SystemInputFile& operator=(const SystemInputFile&) = delete;
+
+  std::int64_t Size() override {
+    struct stat info;
+    if (::fstat(fd_.get(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return static_cast<std::int64_t>(info.st_size);
+  }
 
   std::size_t Read(char* buffer, std::size_t size) override {
     for (;;) {
-      const auto got = ::read(fd_, buffer, static_cast<unsigned>(size));
+      const auto got = VELMO_SYSTEM_CALL(read)(fd_.get(), buffer,
+                                               static_cast<unsigned>(size));
       if (got >= 0) return static_cast<std::size_t>(got);
-      if (errno != EINTR) throw RunFailure(kAccessError, name_);
+      if (errno != EINTR) {
+        throw RunFailure(kAccessError, name_,
+                         SystemCause("read", name_, errno));
+      }
     }
   }
 
  private:
-  int fd_;
+  FileDescriptor fd_;
   std::string name_;
 };
 
 class SystemFileSystem : public FileSystem {
  public:
   std::unique_ptr<InputFile> OpenForReading(const std::string& name) override {
-    if (name.empty()) throw RunFailure(kBadFileNameOrNumber, name);
-    if (HoldsNul(name)) throw RunFailure(kFileNotFound, name);
-    const std::string path = ResolveName(name);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_BINARY);
+    if (name.empty()) {
+      throw RunFailure(kBadFileNameOrNumber, name, kEmptyNameCause);
+    }
+    if (HoldsNul(name)) {
+      throw RunFailure(kFileNotFound, name, NulNameCause("read", name));
+    }
+    const int fd = VELMO_SYSTEM_CALL(open)(name.c_str(), O_RDONLY | O_BINARY);
     if (fd < 0) {
-      throw RunFailure(MessageForOpenError(errno, false), name);
+      const int error = errno;
+      throw RunFailure(MessageForOpenError(error, false), name,
+                       SystemCause("read", name, error));
     }
     struct stat info;
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-      ::close(fd);
-      throw RunFailure(kAccessError, name);
+      const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+      VELMO_SYSTEM_CALL(close)(fd);
+      throw RunFailure(kAccessError, name, SystemCause("read", name, error));
     }
     return std::make_unique<SystemInputFile>(fd, name);
   }
 
   std::unique_ptr<OutputFile> CreateForWriting(
       const std::string& name) override {
-    if (name.empty()) throw RunFailure(kBadFileNameOrNumber, name);
-    if (HoldsNul(name)) throw RunFailure(kBadFileName, name);
-    return CreateSystemOutputFile(ResolveName(name), name);
+    if (name.empty()) {
+      throw RunFailure(kBadFileNameOrNumber, name, kEmptyNameCause);
+    }
+    if (HoldsNul(name)) {
+      throw RunFailure(kBadFileName, name, NulNameCause("create", name));
+    }
+    return CreateSystemOutputFile(name, name);
   }
 
   bool IsSameFile(const std::string& a, const std::string& b) override {
     if (HoldsNul(a) || HoldsNul(b)) return false;
-    return SameFileOnDisk(ResolveName(a), ResolveName(b));
+    return SameFileOnDisk(a, b);
+  }
+
+  bool Exists(const std::string& name) override {
+    return !HoldsNul(name) && SystemExists(name);
+  }
+
+  std::vector<std::string> EntriesIgnoringCase(
+      const std::string& directory, std::string_view file_name) override {
+    if (HoldsNul(directory) || file_name.find('\0') != file_name.npos) {
+      return {};
+    }
+    return SystemEntriesIgnoringCase(directory, file_name);
+  }
+
+  std::string CurrentDirectory() override {
+    std::string path(4096, '\0');
+    if (::getcwd(path.data(), path.size()) == nullptr) return ".";
+    path.resize(std::char_traits<char>::length(path.c_str()));
+    return path;
   }
 
  private:
@@ -130,7 +165,9 @@ void WriteToStream(std::FILE* stream, std::string_view text,
   if (std::fflush(stream) == 0 && written) return;
   const int error = errno;
   std::clearerr(stream);
-  throw RunFailure(error == ENOSPC ? kDiskFull : kAccessError, stream_name);
+  throw RunFailure(error == ENOSPC ? kDiskFull : kAccessError, stream_name,
+                   std::string("cannot write to ") + stream_name + ": " +
+                       SystemReason(error));
 }
 
 class SystemConsole : public Console {
@@ -159,6 +196,19 @@ class SystemConsole : public Console {
 #else
     return ::isatty(0) && ::isatty(1);
 #endif
+  }
+
+  bool ErrorIsTerminal() override {
+#ifdef _WIN32
+    return _isatty(2);
+#else
+    return ::isatty(2);
+#endif
+  }
+
+  std::string Environment(const char* name) override {
+    const char* value = std::getenv(name);
+    return value == nullptr ? "" : value;
   }
 
   void WaitForKey() override {

@@ -6,9 +6,11 @@
 #define VELMO_IO_PLATFORM_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmo {
 
@@ -17,6 +19,8 @@ class InputFile {
   virtual ~InputFile() = default;
   // Reads up to `size` bytes; returns 0 only at the end of the data.
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+  // The bytes the file holds, or -1 when it cannot tell (a pipe).
+  virtual std::int64_t Size() { return -1; }
 };
 
 // An output file is written whole or not at all: until Commit the output
@@ -32,17 +36,29 @@ class OutputFile {
   virtual void Commit() = 0;
 };
 
+// Names are used exactly as given; finding a name without regard to case
+// is the caller's (io/name_lookup.h).
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
+  // A failure to open carries its cause, with the system's reason.
   virtual std::unique_ptr<InputFile> OpenForReading(
       const std::string& name) = 0;
   // Starts the file that Commit puts under `name`, replacing what is there.
   // Throws now, before anything is written, when `name` cannot be written.
   virtual std::unique_ptr<OutputFile> CreateForWriting(
       const std::string& name) = 0;
-  // True when both names lead to one existing file (through links or case).
+  // True when both names lead to one existing file (through links).
   virtual bool IsSameFile(const std::string& a, const std::string& b) = 0;
+  // True when something of exactly this name exists, of whatever kind.
+  virtual bool Exists(const std::string& name) = 0;
+  // The entries of `directory` (a directory part ending in a separator, or
+  // empty for the current directory) whose names equal `file_name` without
+  // regard to ASCII case, each with `directory` before it, in byte order.
+  virtual std::vector<std::string> EntriesIgnoringCase(
+      const std::string& directory, std::string_view file_name) = 0;
+  // The current directory, for messages.
+  virtual std::string CurrentDirectory() = 0;
 };
 
 class Console {
@@ -56,6 +72,10 @@ class Console {
   virtual bool ReadAnswerLine(std::string& answer) = 0;
   // Both standard input and standard output are terminals.
   virtual bool IsInteractive() = 0;
+  // Standard error is a terminal.
+  virtual bool ErrorIsTerminal() = 0;
+  // The environment variable `name`; empty when it is unset.
+  virtual std::string Environment(const char* name) = 0;
   // Empties the keyboard buffer and waits for one key, without echo.
   virtual void WaitForKey() = 0;
 };
@@ -63,12 +83,6 @@ class Console {
 // The real operating system.
 std::unique_ptr<FileSystem> MakeSystemFileSystem();
 std::unique_ptr<Console> MakeSystemConsole();
-
-// Makes SIGINT, SIGTERM and SIGHUP remove the output being written and
-// restore the terminal before the process ends by the same signal; a signal
-// ignored at the start stays ignored. SIGPIPE is ignored, so that a closed
-// standard output is a failed write. Called once, by the entry.
-void InstallSignalCleanup();
 
 }  // namespace velmo
 

@@ -15,17 +15,17 @@ namespace velmo {
 namespace {
 
 // Columns whose first "1" stands this far left or further never count.
-constexpr std::int64_t kNoOnePosition = 255;
+constexpr std::int64_t kFirstUncountedOnePosition = 255;
 
 // The leftmost "1" over all labelled columns, as a 1-based position.
 std::int64_t SmallestOnePosition(const BlockState& block) {
-  std::int64_t smallest = kNoOnePosition;
+  std::int64_t smallest = kFirstUncountedOnePosition;
   for (const AnnotationColumn& column : block.columns) {
     if (block.LabelIndex(column.owner) == 0) continue;
     const std::int64_t p = column.marks.FirstOnePosition();
     if (p > 0 && p < smallest) smallest = p;
   }
-  return smallest == kNoOnePosition ? 1 : smallest;
+  return smallest == kFirstUncountedOnePosition ? 1 : smallest;
 }
 
 bool HasDigit(const std::string& text) {

@@ -35,7 +35,7 @@ TEST(CloseBlockTest, WorkedExample) {
   const BlockState& block = run.state.block;
   EXPECT_TRUE(block.label_set.empty());
   EXPECT_TRUE(block.columns.empty());
-  EXPECT_FALSE(block.in_block || block.zero_bits_flag);
+  EXPECT_FALSE(block.mark_recorded || block.zero_bits_flag);
   EXPECT_EQ(block.mode, BlockMode::kExecf);
   EXPECT_EQ(block.long_count, 0);
 }

@@ -18,17 +18,30 @@ struct PadRun {
   std::int64_t column;
 };
 
+[[noreturn]] void FailNegativeTabSize(std::int64_t tab_size,
+                                      const Place* set_at) {
+  CountBuffer number;
+  RunFailure failure(kIllegalFunctionCall, "",
+                     "tab.size is " + std::string(CountText(tab_size, number)) +
+                         "; it must be 0 or more");
+  if (set_at != nullptr) failure.About(*set_at);
+  throw failure;
+}
+
 // x % tab_size as C++ has it (the sign of x), without a division where the
 // tab size is a power of two, as it nearly always is.
 std::int64_t Remainder(std::int64_t x, std::int64_t tab_size) {
   if ((tab_size & (tab_size - 1)) != 0) return x % tab_size;
   const std::uint64_t mask = static_cast<std::uint64_t>(tab_size - 1);
-  if (x >= 0) return static_cast<std::int64_t>(static_cast<std::uint64_t>(x) & mask);
+  if (x >= 0)
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(x) & mask);
   return -static_cast<std::int64_t>((0 - static_cast<std::uint64_t>(x)) & mask);
 }
 
+// `set_at` is the settings line that set tab.size, for the cause of a
+// negative one; null or line 0 when it is not known.
 PadRun PadRunToColumn(std::int64_t current, std::int64_t target,
-                      std::int64_t tab_size) {
+                      std::int64_t tab_size, const Place* set_at = nullptr) {
   const std::int64_t distance = target - current;
   if (distance <= 1) {
     if (target > 1 || (current > 1 && distance < 1)) {
@@ -43,7 +56,7 @@ PadRun PadRunToColumn(std::int64_t current, std::int64_t target,
     CheckTextLength(distance - 1);
     return {distance - 1, ' ', target - 1};
   }
-  if (tab_size < 0) throw RunFailure(kIllegalFunctionCall);
+  if (tab_size < 0) FailNegativeTabSize(tab_size, set_at);
   // Remainders of truncating division keep the sign of the dividend.
   const std::int64_t a = target - 1;
   const std::int64_t b = current - 1;
@@ -75,7 +88,8 @@ class LineBuilder {
 
   // Empty pads and pieces, as the default affixes are, append nothing.
   void PadTo(std::int64_t target) {
-    const PadRun pad = PadRunToColumn(column_, target, settings_.tab_size);
+    const PadRun pad = PadRunToColumn(column_, target, settings_.tab_size,
+                                      &settings_.tab_size_line);
     Grow(pad.count);
     if (pad.count == 1) {
       text_.push_back(pad.byte);
@@ -159,22 +173,6 @@ void BuildZeroBitsLine(std::string& text, const Settings& settings,
 }
 
 }  // namespace
-
-std::string ConstantLine(const Settings& settings,
-                         std::string_view pattern_name,
-                         std::string_view value_text) {
-  std::string line;
-  BuildConstantLine(line, settings, pattern_name, value_text);
-  return line;
-}
-
-std::string ZeroBitsLine(const Settings& settings,
-                         std::string_view zero_bits_name,
-                         std::int64_t zero_count) {
-  std::string line;
-  BuildZeroBitsLine(line, settings, zero_bits_name, zero_count);
-  return line;
-}
 
 // Both built in place in the output's buffer.
 void WriteConstantLine(OutputSink& output, const Settings& settings,

@@ -5,9 +5,37 @@
 #include <string>
 
 #include "base/failure.h"
+#include "support/memory_platform.h"
 
 namespace velmo {
 namespace {
+
+// The line that `write` puts into an output, without its line end.
+template <typename Write>
+std::string Written(Write write) {
+  MemoryFileSystem fs;
+  OutputSink output(fs.CreateForWriting("OUT"));
+  write(output);
+  output.Close();
+  std::string bytes = fs.files["OUT"];
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+  bytes.resize(bytes.size() - 2);
+  return bytes;
+}
+
+std::string ConstantLine(const Settings& settings, std::string_view name,
+                         std::string_view value) {
+  return Written([&](OutputSink& output) {
+    WriteConstantLine(output, settings, name, value);
+  });
+}
+
+std::string ZeroBitsLine(const Settings& settings, std::string_view name,
+                         std::int64_t count) {
+  return Written([&](OutputSink& output) {
+    WriteZeroBitsLine(output, settings, name, count);
+  });
+}
 
 TEST(LayoutTest, PadToColumn) {
   struct Case {
@@ -45,9 +73,9 @@ TEST(LayoutTest, PowerOfTwoTabSizesPadAsAnyOther) {
         const Pad pad = PadToColumn(current, target, tab);
         if (target - current <= 1) continue;  // a single space or nothing
         const std::string want =
-            n >= tab ? std::string(static_cast<std::size_t>(n / tab), '\t')
-                     : std::string(static_cast<std::size_t>(target - current),
-                                   ' ');
+            n >= tab
+                ? std::string(static_cast<std::size_t>(n / tab), '\t')
+                : std::string(static_cast<std::size_t>(target - current), ' ');
         ASSERT_EQ(pad.text, want) << current << " " << target << " " << tab;
         ASSERT_EQ(pad.column, target);
       }
@@ -150,6 +178,9 @@ TEST(LayoutTest, BitsComment) {
   } cases[] = {
       {"00___", "\t\t\t\t\t\t'  2"},
       {"010101010101", "\t\t\t\t\t' 12"},
+      // Below 10 a space keeps the count right-aligned; from 10 on none.
+      {"010101010", "\t\t\t\t\t'  9"},
+      {"0101010101", "\t\t\t\t\t' 10"},
       // With "%" in front these value parts end at columns 71 and 72.
       {std::string(46, '0'), "\t' 46"},
       {std::string(47, '0'), " ' 47"},

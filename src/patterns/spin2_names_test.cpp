@@ -32,10 +32,13 @@ TEST(Spin2NamesTest, NameFaults) {
 
 TEST(Spin2NamesTest, ReservedWordsFromFirstToLast) {
   for (const char* word : {"abort", "add", "djnz", "long", "mov", "nop", "ptra",
-                           "repeat", "wz", "zerox"}) {
+                           "repeat", "wz", "zerox",
+                           // the longest
+                           "case_fast", "elseifnot", "lookdownz"}) {
     EXPECT_TRUE(IsSpin2ReservedWord(word)) << word;
   }
-  for (const char* word : {"", "aaa", "path", "orgx", "zzz"}) {
+  for (const char* word : {"", "aaa", "path", "orgx", "zzz", "case_fastx",
+                           "elseifnotx", "lookdownzz"}) {
     EXPECT_FALSE(IsSpin2ReservedWord(word)) << word;
   }
 }

@@ -1,21 +1,16 @@
 #include "run/driver.h"
 
-#include <new>
+#include <algorithm>
+#include <optional>
 
-#include "base/failure.h"
-#include "blocks/router.h"
-#include "io/line_reader.h"
+#include "io/name_lookup.h"
+#include "run/session.h"
 #include "run/source_name.h"
+#include "run/source_run.h"
 #include "run/usage.h"
-#include "state/diagnostics.h"
-#include "state/run_state.h"
 
 namespace velmo {
 namespace {
-
-constexpr int kRunCompleted = 0;
-constexpr int kRunCompletedWithErrors = 1;
-constexpr int kRunStopped = 2;
 
 std::string AskForSourceName(Console& console) {
   for (;;) {
@@ -33,110 +28,125 @@ std::string AskForSourceName(Console& console) {
   }
 }
 
-std::string SourceName(const std::vector<std::string>& arguments,
-                       Console& console) {
-  const std::string name = SourceNameFromCommandTail(CommandTail(arguments));
-  return name.empty() ? AskForSourceName(console) : name;
-}
-
-// The source, or nothing when it cannot be opened for whatever reason.
-std::unique_ptr<InputFile> OpenSource(FileSystem& fs, const std::string& name) {
-  try {
-    return fs.OpenForReading(name);
-  } catch (const RunFailure&) {
-    return nullptr;
+// The settings file: the one -c names, as given, or VELMO.INI in the
+// current directory, found without regard to case when no file has that
+// exact name.
+Settings ReadSettings(Session& session, MessageStream& messages, Place& place,
+                      std::string& path) {
+  const std::optional<std::string>& config = session.options.config;
+  FoundName found{config.value_or(kSettingsFileName), {}, false};
+  place = Place{found.path};
+  if (!config) {
+    found = LookUpName(session.fs, {kSettingsFileName});
+    if (!session.fs.Exists(found.path)) {
+      throw RunFailure(kFileNotFound, kSettingsFileName,
+                       std::string("no ") + kSettingsFileName + " in " +
+                           session.fs.CurrentDirectory() + " (an empty " +
+                           kSettingsFileName + " gives every default)");
+    }
   }
-}
-
-int Run(RunState& state, const std::vector<std::string>& arguments,
-        FileSystem& fs, Console& console, std::size_t read_buffer_size) {
-  if (const std::optional<std::string> text = InformationAskedFor(arguments)) {
-    console.Write(*text);
-    return kRunCompleted;
-  }
-  state.messages = MessageStream(&console);
+  path = found.path;
   std::vector<SettingsNote> notes;
-  state.settings = LoadSettings(fs, state.place, &notes);
-  if (state.settings.show_notes) {
+  Settings settings = LoadSettings(session.fs, path, place, &notes);
+  if (settings.show_notes) {
+    NoteOtherMatches(messages, found, kSettingsFileName);
     for (const SettingsNote& note : notes) {
-      state.messages.Write(kSettingsFileName, note.line, "note", note.text, "");
+      messages.Write(path, note.line, "note", note.text, "");
     }
-    state.messages.Flush();  // before the prompt
   }
-  const FileNames names =
-      DeriveFileNames(SourceName(arguments, console), state.settings);
-  std::unique_ptr<InputFile> source = OpenSource(fs, names.input);
-  if (!source) {
-    console.WriteError("Input file not found\n");
-    return kRunStopped;
-  }
-  if (fs.IsSameFile(names.input, names.output)) {
-    console.WriteError("Output file would overwrite input file\n");
-    return kRunStopped;
-  }
-  state.place = Place{names.output};
-  state.output = OutputSink(fs.CreateForWriting(names.output));
-  state.input_name = names.input;
-  state.output_name = names.output;
-  console.Write("Input  file = " + names.input + "\n");
-  console.Write("Output file = " + names.output + "\n");
-
-  state.place = Place{names.input};
-  LineReader reader(std::move(source), read_buffer_size);
-  ReadSource(state, reader);
-
-  state.place = Place{names.output};
-  WriteRunSummary(state, console);
-  // Only a run that got this far puts its output in place.
-  state.output.Close();
-  return state.totals.errors > 0 ? kRunCompletedWithErrors : kRunCompleted;
+  messages.WriteHeldBack("");
+  messages.Flush();  // before the prompt
+  return settings;
 }
 
-// The failure report on standard error; when that cannot be written
-// either, the status alone tells.
-void ReportFailure(Console& console, const std::string& message,
-                   const std::string& place) noexcept {
-  try {
-    console.WriteError("\n" + message + (place.empty() ? "" : " in " + place) +
-                       "\n");
-    if (console.IsInteractive()) {
-      console.WriteError("Hit any key to return to system");
-      console.WaitForKey();
-      console.WriteError("\n");
-    }
-  } catch (const RunFailure&) {
-  } catch (const std::bad_alloc&) {
+ExitStatus RunSources(Session& session) {
+  MessageStream messages(&session.console, session.style);
+  Place place;
+  std::string path = session.options.config.value_or(kSettingsFileName);
+  Settings settings;
+  // An argument of spaces alone names nothing, as an empty command line.
+  std::vector<std::string> sources;
+  for (const std::string& argument : session.options.sources) {
+    std::string name = SourceNameFromArgument(argument);
+    if (!name.empty()) sources.push_back(std::move(name));
   }
-}
-
-// The messages so far, before the failure report.
-void FlushMessages(RunState& state) noexcept {
-  try {
-    state.messages.Flush();
-  } catch (const RunFailure&) {
-  } catch (const std::bad_alloc&) {
+  const bool typed_at_prompt = sources.empty();
+  const ExitStatus read = Guarded(
+      session, messages,
+      [&] {
+        settings = ReadSettings(session, messages, place, path);
+        place = Place{};  // no file is read while the prompt asks
+        if (sources.empty()) {
+          sources.push_back(AskForSourceName(session.console));
+        }
+        return ExitStatus::kCompleted;
+      },
+      [&] {
+        return FailureContext{path, place.line, place.Text()};
+      });
+  if (read != ExitStatus::kCompleted) return read;
+  // Notes on the settings file count under -Werror, once.
+  ExitStatus status =
+      session.options.warnings_are_errors && messages.warnings_and_notes() > 0
+          ? ExitStatus::kCompletedWithErrors
+          : ExitStatus::kCompleted;
+  for (const std::string& source : sources) {
+    status = std::max(status,
+                      RunOneSource(session, settings, source, typed_at_prompt));
   }
+  return status;
 }
 
 }  // namespace
 
-int RunVelmo(const std::vector<std::string>& arguments, FileSystem& fs,
-             Console& console, std::size_t read_buffer_size) {
-  RunState state;
-  try {
-    return Run(state, arguments, fs, console, read_buffer_size);
-  } catch (const RunFailure& failure) {
-    state.output.Abandon();
-    FlushMessages(state);
-    ReportFailure(
-        console, failure.message(),
-        failure.place().empty() ? state.place.Text() : failure.place());
-  } catch (const std::bad_alloc&) {
-    state.output.Abandon();
-    FlushMessages(state);
-    ReportFailure(console, kOutOfStringSpace, state.place.Text());
+std::vector<std::string> CommandArguments(int argc, const char* const* argv) {
+  if (argc < 1) return {};
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+ExitStatus RunVelmo(const Options& options, FileSystem& fs, Console& console,
+                    std::size_t read_buffer_size) {
+  Session session{
+      options, fs, console, read_buffer_size,
+      MessageStyle{options.max_messages, false, options.warnings_are_errors}};
+  MessageStream messages(&console, MessageStyle{0, false, false});
+  return Guarded(
+      session, messages,
+      [&] {
+        session.style.color = UseColor(options, console);
+        switch (options.information) {
+          case Information::kHelp:
+            console.Write(UsageText());
+            return ExitStatus::kCompleted;
+          case Information::kVersion:
+            console.Write(VersionText());
+            return ExitStatus::kCompleted;
+          case Information::kNone:
+            break;
+        }
+        return RunSources(session);
+      },
+      [] { return FailureContext{}; });
+}
+
+ExitStatus RunVelmo(const std::vector<std::string>& arguments, FileSystem& fs,
+                    Console& console, std::size_t read_buffer_size) {
+  const ParsedOptions parsed = ParseOptions(arguments);
+  if (parsed.error.empty()) {
+    return RunVelmo(parsed.options, fs, console, read_buffer_size);
   }
-  return kRunStopped;
+  const Options plain;
+  Session session{plain, fs, console, read_buffer_size, MessageStyle{}};
+  MessageStream messages(&console,
+                         MessageStyle{0, UseColor(plain, console), false});
+  return Guarded(
+      session, messages,
+      [&] {
+        messages.WriteOwn("", 0, "error", parsed.error);
+        messages.Flush();
+        return ExitStatus::kStopped;
+      },
+      [] { return FailureContext{}; });
 }
 
 }  // namespace velmo

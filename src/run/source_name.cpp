@@ -18,19 +18,8 @@ std::string_view SkipBlanks(std::string_view t) {
 
 }  // namespace
 
-std::string CommandTail(const std::vector<std::string>& arguments) {
-  std::string tail;
-  for (const std::string& argument : arguments) {
-    if (!tail.empty()) tail.push_back(' ');
-    tail.append(argument);
-  }
-  return tail;
-}
-
-std::string SourceNameFromCommandTail(std::string_view tail) {
-  tail = tail.substr(0, tail.find('\r'));
-  const std::string_view name = TrimLeft(TrimRight(tail));
-  return UpperAscii(name.substr(0, name.find(' ')));
+std::string SourceNameFromArgument(std::string_view argument) {
+  return std::string(TrimLeft(TrimRight(argument)));
 }
 
 std::optional<std::string> PromptItem(std::string_view answer) {
@@ -47,15 +36,26 @@ std::optional<std::string> PromptItem(std::string_view answer) {
 }
 
 FileNames DeriveFileNames(const std::string& source_name,
-                          const Settings& settings) {
+                          const Settings& settings, bool typed_at_prompt) {
+  const std::size_t start = FileNameStart(source_name);
+  const std::string_view directory =
+      std::string_view(source_name).substr(0, start);
+  const std::string_view typed_file =
+      std::string_view(source_name).substr(start);
+  const std::string file =
+      typed_at_prompt ? std::string(typed_file) : UpperAscii(typed_file);
   // A dot in a directory ("./", "my.proj/") is no type.
-  const std::size_t point = source_name.find('.', FileNameStart(source_name));
+  const std::size_t point = file.find('.');
+  const std::string input = Concat(directory, file);
   if (point != std::string::npos) {
-    return {source_name, Concat(std::string_view(source_name).substr(0, point),
-                                settings.output_type)};
+    return {input,
+            Concat(Concat(directory, std::string_view(file).substr(0, point)),
+                   settings.output_type),
+            source_name};
   }
-  return {Concat(source_name, settings.input_type),
-          Concat(source_name, settings.output_type)};
+  return {Concat(input, settings.input_type),
+          Concat(input, settings.output_type),
+          Concat(source_name, settings.input_type)};
 }
 
 }  // namespace velmo

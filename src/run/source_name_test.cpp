@@ -5,22 +5,21 @@
 namespace velmo {
 namespace {
 
-TEST(SourceNameTest, FromCommandTail) {
+TEST(SourceNameTest, FromArgument) {
   struct Case {
-    std::vector<std::string> arguments;
+    const char* argument;
     const char* name;
   } cases[] = {
-      {{}, ""},
-      {{"   demo.spin2", "two", "more"}, "DEMO.SPIN2"},
-      {{"demo"}, "DEMO"},
-      {{"  "}, ""},
-      {{"a b"}, "A"},
-      {{"tab\there"}, "TAB\tHERE"},
-      {{"src/\xe9x"}, "SRC/\xe9X"},
-      {{"name\rrest"}, "NAME"},
+      {"demo", "demo"},
+      {"   demo.spin2 ", "demo.spin2"},
+      {"  ", ""},
+      // A space inside is part of the name.
+      {"my demo", "my demo"},
+      {"tab\there", "tab\there"},
+      {"src/\xe9x", "src/\xe9x"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SourceNameFromCommandTail(CommandTail(c.arguments)), c.name);
+    EXPECT_EQ(SourceNameFromArgument(c.argument), c.name) << c.argument;
   }
 }
 
@@ -55,9 +54,14 @@ TEST(SourceNameTest, DeriveFileNames) {
     const char* output;
   } cases[] = {
       {"DEMO", "DEMO.SPIN2", "DEMO.VLM"},
+      // The file name is upper-cased, the directory stays as typed.
+      {"demo", "DEMO.SPIN2", "DEMO.VLM"},
+      {"src/blink.spin2", "src/BLINK.SPIN2", "src/BLINK.VLM"},
+      {"my.proj/foo.spin2", "my.proj/FOO.SPIN2", "my.proj/FOO.VLM"},
+      {"/tmp/p3/demo", "/tmp/p3/DEMO.SPIN2", "/tmp/p3/DEMO.VLM"},
+      {"my demo", "MY DEMO.SPIN2", "MY DEMO.VLM"},
       {"DEMO.TXT", "DEMO.TXT", "DEMO.VLM"},
-      {"demo", "demo.SPIN2", "demo.VLM"},
-      {"a.b.c", "a.b.c", "a.VLM"},
+      {"a.b.c", "A.B.C", "A.VLM"},
       {".X", ".X", ".VLM"},
       // Only the file name's dots count: the output lies beside the source.
       {"./DEMO.SPIN2", "./DEMO.SPIN2", "./DEMO.VLM"},
@@ -77,9 +81,20 @@ TEST(SourceNameTest, DeriveFileNames) {
   const Settings settings;
   for (const Case& c : cases) {
     const FileNames names = DeriveFileNames(c.source, settings);
-    EXPECT_EQ(names.input, c.input);
-    EXPECT_EQ(names.output, c.output);
+    EXPECT_EQ(names.input, c.input) << c.source;
+    EXPECT_EQ(names.output, c.output) << c.source;
   }
+}
+
+TEST(SourceNameTest, TypedNameKeepsItsCase) {
+  const Settings settings;
+  EXPECT_EQ(DeriveFileNames("src/demo", settings).typed, "src/demo.SPIN2");
+  EXPECT_EQ(DeriveFileNames("src/Demo.spin2", settings).typed,
+            "src/Demo.spin2");
+  // At the prompt the name is used as typed.
+  const FileNames prompt = DeriveFileNames("demo", settings, true);
+  EXPECT_EQ(prompt.input, "demo.SPIN2");
+  EXPECT_EQ(prompt.output, "demo.VLM");
 }
 
 }  // namespace

@@ -14,30 +14,39 @@ std::string UsageText() {
   return "velmo writes the skip-pattern constants of an annotated Spin2 "
          "source.\n"
          "\n"
-         "usage: velmo [SOURCE]\n"
-         "       velmo --help | -h | --version\n"
+         "usage: velmo [OPTION...] [SOURCE...]\n"
          "\n"
-         "Reads VELMO.INI in the current directory, then SOURCE (SOURCE.SPIN2\n"
-         "when the name has no dot; without a name, velmo asks for one), and\n"
-         "writes the constants beside the source, to the name up to its first\n"
-         "dot with .VLM (DEMO.SPIN2 gives DEMO.VLM). Problems in the\n"
-         "annotations go into that file and to standard error.\n"
+         "Reads VELMO.INI in the current directory, then each SOURCE in turn\n"
+         "(SOURCE.SPIN2 when the name has no dot; without a name, velmo asks\n"
+         "for one), and writes the constants beside the source, to the name "
+         "up\n"
+         "to its first dot with .VLM (demo.spin2 gives DEMO.VLM). Problems in\n"
+         "the annotations go into that file and to standard error.\n"
+         "\n"
+         "Options may stand before or after the sources; -- ends them, so\n"
+         "that a source may begin with - (or write ./-x).\n"
+         "  -o FILE, --output=FILE  write the output to FILE, as given (one\n"
+         "                          source only); -o - writes standard output\n"
+         "  -q, --quiet             no banner, summary or progress, no key "
+         "wait\n"
+         "  -c FILE, --config=FILE  read FILE instead of VELMO.INI\n"
+         "  --check                 write nothing; exit 1 when the output is\n"
+         "                          missing or out of date, or has errors\n"
+         "  -Werror                 warnings and notes make the status 1 too\n"
+         "  --max-messages=N        show at most N messages on standard error\n"
+         "                          (100; 0 shows all)\n"
+         "  --color=WHEN            colour messages: auto (at a terminal,\n"
+         "                          unless NO_COLOR is set), always or never\n"
+         "  -h, --help              show this text\n"
+         "  --version               show the version\n"
          "\n"
          "Exit status: 0 done; 1 done, but the output holds errors; 2 "
-         "stopped,\n"
-         "the output left as it was.\n"
+         "stopped\n"
+         "(the output left as it was) or a command line velmo cannot use.\n"
+         "With several sources, the highest.\n"
          "\n"
          "See man velmo, and the user guide, for the annotations and the "
          "settings.\n";
-}
-
-std::optional<std::string> InformationAskedFor(
-    const std::vector<std::string>& arguments) {
-  if (arguments.empty()) return std::nullopt;
-  const std::string& first = arguments.front();
-  if (first == "--help" || first == "-h") return UsageText();
-  if (first == "--version") return VersionText();
-  return std::nullopt;
 }
 
 }  // namespace velmo

@@ -6,11 +6,11 @@
 #define VELMO_STATE_BLOCK_STATE_H_
 
 #include <array>
-#include <cassert>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "base/check.h"
 #include "state/pattern_column.h"
 
 namespace velmo {
@@ -39,7 +39,9 @@ struct BlockState {
   // columns[n - 1] is annotation column n.
   std::vector<AnnotationColumn> columns;
   std::int64_t long_count = 0;
-  bool in_block = false;
+  // An instruction line put a mark into a column since the block opened:
+  // only then does a marker in column 1 close the block.
+  bool mark_recorded = false;
   // A diagnostic was reported since the last block end.
   bool diagnostic_flag = false;
 
@@ -58,8 +60,9 @@ struct BlockState {
 
 inline void BlockState::AddLabel(char c, std::string pattern_name,
                                  std::int64_t line) {
-  // Invariant: only letters and digits, each once, so at most 62 labels.
-  assert(LabelIndex(c) == 0 && label_set.size() < kMaxLabels);
+  // Invariant: only letters and digits, each once, so at most 62 labels;
+  // checked in every build, since the tables above are sized by it.
+  VELMO_CHECK(LabelIndex(c) == 0 && label_set.size() < kMaxLabels);
   label_set.push_back(c);
   const std::size_t index = label_set.size();
   label_index_[static_cast<unsigned char>(c)] =

@@ -8,11 +8,6 @@
 namespace velmo {
 namespace {
 
-std::string Count(std::int64_t n) {
-  CountBuffer buffer;
-  return std::string(CountText(n, buffer));
-}
-
 // The diagnostic line in the output, and its twin on standard error.
 void WriteDiagnostic(RunState& state, std::string_view kind,
                      std::string_view console_kind, std::string_view message,
@@ -21,25 +16,8 @@ void WriteDiagnostic(RunState& state, std::string_view kind,
   state.output.WriteLine({state.settings.comment_string, kind,
                           CountText(state.place.line, line_number), " : ",
                           message, item});
-  state.messages.Write(state.place.file, state.place.line, console_kind,
+  state.messages.Write(state.input_path, state.place.line, console_kind,
                        message, item);
-}
-
-// comment.string followed by the pieces.
-std::string SummaryLine(const RunState& state,
-                        std::initializer_list<std::string_view> pieces) {
-  std::string line = state.settings.comment_string;
-  for (std::string_view piece : pieces) Append(line, piece);
-  return line;
-}
-
-// Zero-bit total over instruction-long total in single precision; 0 when
-// no long was counted.
-std::string RatioText(const RunTotals& totals) {
-  if (totals.instruction_longs == 0) return "0";
-  const double ratio = static_cast<double>(totals.zero_bits) /
-                       static_cast<double>(totals.instruction_longs);
-  return std::string(TrimLeft(RealText(static_cast<float>(ratio))));
 }
 
 }  // namespace
@@ -53,7 +31,7 @@ void ReportError(RunState& state, std::string_view message,
 
 void ReportNote(RunState& state, std::int64_t line, std::string_view text) {
   if (state.settings.show_notes) {
-    state.messages.Write(state.input_name, line, "note", text, "");
+    state.messages.Write(state.input_path, line, "note", text, "");
   }
 }
 
@@ -64,37 +42,6 @@ void ReportWarning(RunState& state, std::string_view message,
   if (state.settings.show_warnings) {
     WriteDiagnostic(state, " Warning in line ", "warning", message, item);
   }
-}
-
-std::string CompressionLine(const RunState& state) {
-  const RunTotals& totals = state.totals;
-  std::string line = SummaryLine(
-      state, {" Code compression = ", Count(totals.zero_bits), "/",
-              Count(totals.instruction_longs), " = ", RatioText(totals)});
-  // At most three characters follow the first "." of the line.
-  const std::int64_t point = Find(line, ".");
-  if (point > 0 && Length(line) > point + 3) {
-    line.resize(static_cast<std::size_t>(point + 3));
-  }
-  return line;
-}
-
-void WriteRunSummary(RunState& state, Console& console) {
-  const RunTotals& totals = state.totals;
-  state.messages.Flush();
-  if (state.settings.show_statistics) {
-    state.output.WriteLine(SummaryLine(
-        state, {" ", Count(totals.skip_patterns), " skip patterns with ",
-                Count(totals.zero_bits), " zero bits using ",
-                Count(totals.instruction_longs), " instruction longs"}));
-    state.output.WriteLine(CompressionLine(state));
-    state.output.WriteLine(
-        SummaryLine(state, {" Warnings = ", Count(totals.warnings)}));
-    state.output.WriteLine(
-        SummaryLine(state, {" Errors = ", Count(totals.errors)}));
-  }
-  console.Write("Warnings =" + IntText(totals.warnings) + " \n");
-  console.Write("Errors =" + IntText(totals.errors) + " \n");
 }
 
 }  // namespace velmo

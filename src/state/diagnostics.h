@@ -1,13 +1,11 @@
 // Problems found in the annotations become comment lines in the output at
-// the moment they are found, and are counted; they never stop the run. The
-// run summary closes the output and shows the counts on the console.
+// the moment they are found, and are counted; they never stop the run.
 #ifndef VELMO_STATE_DIAGNOSTICS_H_
 #define VELMO_STATE_DIAGNOSTICS_H_
 
 #include <string>
 #include <string_view>
 
-#include "io/platform.h"
 #include "state/run_state.h"
 
 namespace velmo {
@@ -23,12 +21,6 @@ void ReportWarning(RunState& state, std::string_view message,
 // Advice for Spin2 sources on standard error, about source line `line`,
 // with show.notes on: never written into the output, never counted.
 void ReportNote(RunState& state, std::int64_t line, std::string_view text);
-
-// The compression line, cut to three places after its first ".".
-std::string CompressionLine(const RunState& state);
-
-// The statistics lines (with show.statistics on) and the console counts.
-void WriteRunSummary(RunState& state, Console& console);
 
 }  // namespace velmo
 

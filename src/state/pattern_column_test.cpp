@@ -19,6 +19,7 @@ TEST(PatternColumnTest, NewestLongLeftmost) {
   EXPECT_EQ(column.NewestFirst(), " 110___");
   EXPECT_EQ(column.Newest(), ' ');
   EXPECT_EQ(column.NthNewest(4), '0');
+  EXPECT_EQ(column.NthNewest(7), '_');  // the oldest, at the column's length
   EXPECT_EQ(column.NthNewest(8), '\0');
   EXPECT_EQ(column.zeros(), 1);
   EXPECT_EQ(column.ones(), 2);

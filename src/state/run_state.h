@@ -29,7 +29,8 @@ struct RunState {
   RunTotals totals;
   BlockState block;
   OutputSink output;
-  std::string input_name;
+  std::string input_name;  // as derived and shown on the console
+  std::string input_path;  // as opened: messages about its lines name it
   std::string output_name;
   // Each diagnostic again, and the notes, for standard error.
   MessageStream messages;

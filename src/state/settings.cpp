@@ -233,16 +233,20 @@ void ApplySettingsLine(std::string_view line, Settings& settings) {
   ApplySplitLine(SplitSettingsLine(line), settings);
 }
 
-Settings LoadSettings(FileSystem& fs, Place& place,
+Settings LoadSettings(FileSystem& fs, const std::string& path, Place& place,
                       std::vector<SettingsNote>* notes) {
   Settings settings;
   SettingsNotes checker(notes);
-  place = Place{kSettingsFileName};
-  LineReader reader(fs.OpenForReading(kSettingsFileName));
+  place = Place{path};
+  LineReader reader(fs.OpenForReading(path));
   while (!reader.AtEndOfFile()) {
     ++place.line;  // the line about to be read, also if reading it fails
     const SettingsLine line = SplitSettingsLine(reader.ReadTextLine());
-    checker.Check(place.line, line, ApplySplitLine(line, settings));
+    const Key* key = ApplySplitLine(line, settings);
+    if (key != nullptr && key->integer == &Settings::tab_size) {
+      settings.tab_size_line = place;
+    }
+    checker.Check(place.line, line, key);
   }
   return settings;
 }

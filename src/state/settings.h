@@ -44,6 +44,9 @@ struct Settings {
   bool show_warnings = true;
   // Notes on standard error: advice that never changes the output.
   bool show_notes = true;
+  // The settings line that set tab.size last, for the cause of a value
+  // that fails only when a constant is laid out; line 0 when none did.
+  Place tab_size_line;
 };
 
 // Advice about a line of the settings file.
@@ -55,10 +58,10 @@ struct SettingsNote {
 // Applies one line of the settings file to `settings`.
 void ApplySettingsLine(std::string_view line, Settings& settings);
 
-// The defaults, changed by the lines of VELMO.INI in the current directory.
+// The defaults, changed by the lines of the settings file `path`.
 // `place` names the line being read, for the failure report. The notes on
 // its lines are added to `notes`, whatever show.notes says.
-Settings LoadSettings(FileSystem& fs, Place& place,
+Settings LoadSettings(FileSystem& fs, const std::string& path, Place& place,
                       std::vector<SettingsNote>* notes = nullptr);
 
 }  // namespace velmo

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "base/failure.h"
+#include "base/text.h"
 #include "support/memory_platform.h"
 
 namespace velmo {
@@ -45,6 +48,7 @@ TEST(SettingsTest, LinesAndTheirEffect) {
   EXPECT_EQ(Apply({"equal.column = 16.5"}).equal_column, 16);
   EXPECT_EQ(Apply({"equal.column = 17.5"}).equal_column, 18);
   EXPECT_FALSE(Apply({"show.bits = yes"}).show_bits);
+  EXPECT_TRUE(Apply({"show.bits = -1"}).show_bits);  // any number but 0
   EXPECT_EQ(Apply({"comment.string = //"}).comment_string, "//");
   EXPECT_EQ(Apply({"input.type = .SPIN2 = x"}).input_type, ".SPIN2 = x");
   EXPECT_FALSE(Apply({"SHOW.WARNINGS=0"}).show_warnings);
@@ -71,17 +75,18 @@ TEST(SettingsTest, LoadSettingsReadsTheFile) {
   MemoryFileSystem fs;
   fs.files["VELMO.INI"] = "show.bits = 1\r\nname.suffix = X\n";
   Place place;
-  const Settings s = LoadSettings(fs, place);
+  const Settings s = LoadSettings(fs, "VELMO.INI", place);
   EXPECT_TRUE(s.show_bits);
   EXPECT_EQ(s.name_suffix, "X");
 }
 
 TEST(SettingsTest, LoadSettingsFailures) {
   struct Case {
-    const char* file;
+    std::string file;
     const char* message;
     std::int64_t line;
   } cases[] = {
+      {"a\r\n" + std::string(kTextLimit + 1, 'x'), "Illegal function call", 2},
       {"\r\ntab.size = 40000\r\n", "Overflow", 2},
       {"tab.size = 8.5%", "Type mismatch", 1},
       {"a\r\nb\r\nbits.column = 1E39", "Overflow", 3},
@@ -91,7 +96,7 @@ TEST(SettingsTest, LoadSettingsFailures) {
     fs.files["VELMO.INI"] = c.file;
     Place place;
     try {
-      LoadSettings(fs, place);
+      LoadSettings(fs, "VELMO.INI", place);
       ADD_FAILURE() << c.file;
     } catch (const RunFailure& failure) {
       EXPECT_EQ(failure.message(), c.message);
@@ -102,7 +107,7 @@ TEST(SettingsTest, LoadSettingsFailures) {
   MemoryFileSystem empty;
   Place place;
   try {
-    LoadSettings(empty, place);
+    LoadSettings(empty, "VELMO.INI", place);
     ADD_FAILURE();
   } catch (const RunFailure& failure) {
     EXPECT_EQ(failure.message(), "File not found");

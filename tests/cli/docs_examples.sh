@@ -39,4 +39,23 @@ for case in $(grep -o '<!-- golden: [a-z_]* -->' "$top/docs/guide.md" | awk '{pr
   tr -d '\r' <"$top/tests/golden/$case/expected/files/"*.VLM >"$scratch/written"
   same "guide quotes golden case $case" "$scratch/quoted" "$scratch/written"
 done
+
+# The VS Code task's problem matcher finds velmo's errors and warnings, and
+# passes over its notes.
+if command -v python3 >/dev/null; then
+  fresh
+  printf "'A ''' a\r\n nop '|\r\n nop ' \r\n nop 'a\r\n nop 'b\r\n'''\r\n" >"$work/DEMO.SPIN2"
+  run_velmo -q --color=never demo
+  quoted "$top/docs/guide.md" '(`.vscode/tasks.json`)' >"$scratch/tasks.json"
+  matched=$(python3 - "$scratch/tasks.json" "$scratch/err" <<'PY'
+import json, re, sys
+task = json.load(open(sys.argv[1]))["tasks"][0]
+pattern = re.compile(task["problemMatcher"]["pattern"]["regexp"])
+for line in open(sys.argv[2]).read().splitlines():
+    m = pattern.match(line)
+    print("%s %s %s" % (m.group(1), m.group(2), m.group(3)) if m else "-")
+PY
+)
+  check "the task's matcher" $'-\nDEMO.SPIN2 4 warning\nDEMO.SPIN2 5 error' "$matched"
+fi
 finish

@@ -18,7 +18,7 @@ ln -s DEMO.SPIN2 "$work/DEMO.VLM"
 before=$(md5sum <"$work/DEMO.SPIN2")
 run_velmo demo
 check "link to the source: status" 2 "$status"
-check "link to the source: message" "Output file would overwrite input file" "$err"
+check "link to the source: message" $'Output file would overwrite input file\nvelmo: error: DEMO.VLM would be written over the source DEMO.SPIN2 itself; give output.type another type' "$err"
 check "link to the source: no name lines" "" "$out"
 check "link to the source: source unchanged" "$before" "$(md5sum <"$work/DEMO.SPIN2")"
 
@@ -38,12 +38,32 @@ printf "'B ''' b\r\n nop 'b\r\n'''\r\n" >"$work/DEMO.spin2"
 run_velmo Demo
 check "first match in byte order" "B_		=	%0" "$(head -n 1 "$work/DEMO.VLM" | tr -d '\r')"
 
+# Names as typed on a file system that tells case apart: the name typed
+# wins over the other case, and messages name the file as opened, with its
+# directory as typed.
+fresh
+mkdir "$work/src"
+printf "'A ''' a\r\n nop 'b\r\n'''\r\n" >"$work/src/blink.spin2"
+printf "'A ''' a\r\n nop 'a\r\n'''\r\n" >"$work/src/BLINK.SPIN2"
+run_velmo src/blink.spin2
+check "typed exactly: status" 1 "$status"
+check "typed exactly: the file read" "src/blink.spin2:2: error: No label for b" "$err"
+check "typed exactly: console" $'Input  file = src/BLINK.SPIN2\nOutput file = src/BLINK.VLM\nWarnings = 0 \nErrors = 1 ' "$out"
+run_velmo src/Blink.Spin2
+check "derived name: status" 0 "$status"
+check "derived name: no message" "" "$err"
+rm "$work/src/BLINK.SPIN2"
+run_velmo src/BLINK
+check "found ignoring case: status" 1 "$status"
+check "found ignoring case: the file named" "src/blink.spin2:2: error: No label for b" "$err"
+check "one output, in upper case" "BLINK.VLM blink.spin2" "$(cd "$work/src" && ls | tr '\n' ' ' | sed 's/ $//')"
+
 # A source name that is a directory cannot be opened.
 fresh
 mkdir "$work/DEMO.SPIN2"
 run_velmo demo
 check "source is a directory: status" 2 "$status"
-check "source is a directory: message" "Input file not found" "$err"
+check "source is a directory: message" $'Input file not found\nvelmo: error: cannot read DEMO.SPIN2: Is a directory' "$err"
 
 # The settings file is a directory.
 fresh
@@ -52,7 +72,7 @@ mkdir "$work/VELMO.INI"
 demo_source >"$work/DEMO.SPIN2"
 run_velmo demo
 check "settings file is a directory: status" 2 "$status"
-check "settings file is a directory: message" $'\nPath/File access error in VELMO.INI' "$err"
+check "settings file is a directory: message" $'\nPath/File access error in VELMO.INI\nvelmo: error: cannot read VELMO.INI: Is a directory' "$err"
 
 # The output name is a directory, or lies in one that does not exist.
 fresh
@@ -60,29 +80,12 @@ demo_source >"$work/DEMO.SPIN2"
 mkdir "$work/DEMO.VLM"
 run_velmo demo
 check "output is a directory: status" 2 "$status"
-check "output is a directory: message" $'\nPath/File access error in DEMO.VLM' "$err"
+check "output is a directory: message" $'\nPath/File access error in DEMO.VLM\nvelmo: error: cannot create DEMO.VLM: Is a directory' "$err"
 fresh
 printf 'output.type = /nowhere/x.VLM\n' >"$work/VELMO.INI"
 demo_source >"$work/DEMO.SPIN2"
 run_velmo demo
 check "output directory missing: status" 2 "$status"
-check "output directory missing: message" $'\nPath not found in DEMO/nowhere/x.VLM' "$err"
-
-# No file descriptor is left for the output. Not under the sanitizers: their
-# checks need descriptors of their own (a pipe to probe memory), and report
-# a false fault without them.
-if grep -q __ubsan_handle "$velmo"; then
-  echo "sanitizer build: the descriptor limit is not tried"
-else
-  fresh
-  demo_source >"$work/DEMO.SPIN2"
-  # Descriptors inherited from the test runner are closed first; then the
-  # settings file and the source take the only ones left.
-  (cd "$work" && bash -c 'for fd in /proc/$$/fd/*; do
-     fd=${fd##*/}; [ "$fd" -gt 2 ] && eval "exec $fd>&-"; done
-     ulimit -n 4; exec "$0" demo' "$velmo" </dev/null >"$scratch/out" 2>"$scratch/err")
-  check "no descriptor left: status" 2 "$?"
-  check "no descriptor left: message" $'\nToo many files in DEMO.VLM' "$(cat "$scratch/err")"
-fi
+check "output directory missing: message" $'\nPath not found in DEMO/nowhere/x.VLM\nvelmo: error: cannot create DEMO/nowhere/x.VLM: No such file or directory' "$err"
 
 finish

@@ -2,8 +2,10 @@
 # The benchmark's source shapes, generated small: velmo must write the same
 # bytes (output file, standard output, standard error, status) as recorded
 # in generated_sources.digests, which the line-by-line reader made before the
-# reader learned to pass over plain lines in bulk. A change that means to
-# alter them records them anew; one that does not must keep them.
+# reader learned to pass over plain lines in bulk (standard error since with
+# the sources named as opened and its copy of the diagnostics capped). A
+# change that means to alter them records them anew; one that does not must
+# keep them.
 source "$(dirname "$0")/lib.bash" "$1"
 command -v python3 >/dev/null || { echo "python3 not found: skipped"; exit 77; }
 

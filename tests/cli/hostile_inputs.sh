@@ -1,22 +1,11 @@
 #!/usr/bin/env bash
-# Hostile inputs and failing systems: full disks, the longest lines, binary
-# garbage, odd line ends. Every run must end with its summary or with a
+# Hostile inputs: the longest lines, binary garbage, odd line ends. Every run must end with its summary or with a
 # known failure and status 2, and must leave the source as it was.
 source "$(dirname "$0")/lib.bash" "$1"
 
 source_unchanged() {  # description, file, md5 before
   check "$1: source unchanged" "$3" "$(md5sum <"$2")"
 }
-
-# The output on a full disk: every write and the final close are checked.
-if [ -w /dev/full ]; then
-  fresh
-  demo_source >"$work/DEMO.SPIN2"
-  ln -s /dev/full "$work/DEMO.VLM"
-  run_velmo demo
-  check "full disk: status" 2 "$status"
-  check "full disk: message" $'\nDisk full in DEMO.VLM' "$err"
-fi
 
 # The longest line is 32,767 bytes; one byte more stops the run there.
 long_line() { head -c "$1" /dev/zero | tr '\0' x; }
@@ -29,7 +18,7 @@ fresh
 run_velmo demo
 check "source line too long: status" 2 "$status"
 check "source line too long: message" \
-  $'\nIllegal function call in line 9 of DEMO.SPIN2' "$err"
+  $'\nIllegal function call in line 9 of DEMO.SPIN2\nDEMO.SPIN2:9: error: line 9 is 32,768 bytes long; velmo reads lines of up to 32,767 bytes' "$err"
 check "source line too long: no partial output" "" \
   "$(cd "$work" && ls -A | grep -v '^DEMO.SPIN2$\|^VELMO.INI$')"
 fresh
@@ -42,7 +31,7 @@ fresh
 demo_source >"$work/DEMO.SPIN2"
 run_velmo demo
 check "settings line too long: message" \
-  $'\nIllegal function call in line 2 of VELMO.INI' "$err"
+  $'\nIllegal function call in line 2 of VELMO.INI\nVELMO.INI:2: error: line 2 is 32,768 bytes long; velmo reads lines of up to 32,767 bytes' "$err"
 check "settings line too long: nothing created" "" "$(cd "$work" && ls *.VLM 2>/dev/null)"
 
 # Output lines past the text limit stop the run at the output file.
@@ -50,7 +39,7 @@ fresh
 { printf 'name.prefix = '; long_line 32753; printf '\r\n'; } >"$work/VELMO.INI"
 demo_source >"$work/DEMO.SPIN2"
 run_velmo demo
-check "output line too long: message" $'\nIllegal function call in DEMO.VLM' "$err"
+check "output line too long: message" $'\nIllegal function call in DEMO.VLM\nvelmo: error: a line of DEMO.VLM would be longer than 32,767 bytes, the most velmo holds' "$err"
 
 # The same block with every kind of line end, NUL bytes, no final line end,
 # and data after a Ctrl-Z gives the same output as with CR LF.

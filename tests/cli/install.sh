@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Installs into a temporary prefix and runs the installed velmo on the
-# installed example; builds the .tar.gz and .deb packages, looks inside, and
-# has lintian check the .deb.
+# installed example. (packages.sh and lint_package.sh build the packages.)
 # Arguments: velmo, cmake, cpack, the build directory.
 source "$(dirname "$0")/lib.bash" "$1"
 cmake=$2
@@ -15,9 +14,16 @@ check "cmake --install" 0 "$?"
 doc=share/doc/velmo
 for file in bin/velmo share/man/man1/velmo.1.gz $doc/README.md $doc/copyright \
             $doc/changelog.gz $doc/docs/guide.md $doc/examples/VELMO.INI \
-            $doc/examples/DEMO.SPIN2 $doc/examples/Makefile; do
+            $doc/examples/DEMO.SPIN2 $doc/examples/Makefile \
+            share/bash-completion/completions/velmo; do
   check "installed $file" yes "$([ -f "$prefix/$file" ] && echo yes)"
 done
+# The completion offers the options, and files after -o.
+if command -v bash >/dev/null; then
+  offered=$(bash -c 'source "$1"; COMP_WORDS=(velmo --che); COMP_CWORD=1; _velmo
+    printf "%s\n" "${COMPREPLY[@]}"' _ "$prefix/share/bash-completion/completions/velmo" 2>&1)
+  check "completion of --che" "--check" "$offered"
+fi
 check "the manual page reads" 1 \
   "$(gzip -dc "$prefix/share/man/man1/velmo.1.gz" | grep -c '^\.SH EXIT STATUS')"
 
@@ -41,22 +47,4 @@ cp "$top/examples/"* "$scratch/again/"
 check "installed velmo writes what the build writes" \
   "$(md5sum <"$scratch/again/DEMO.VLM")" "$(md5sum <"$work/DEMO.VLM")"
 
-if command -v dpkg-deb >/dev/null; then
-  (cd "$build" && "$cpack" --config CPackConfig.cmake -B "$scratch/packages") \
-    >"$scratch/cpack.log" 2>&1
-  check "cpack" 0 "$?"
-  check "tar.gz package" yes \
-    "$(tar -tzf "$scratch/packages/"*.tar.gz | grep -q '/bin/velmo$' && echo yes)"
-  check "deb package" yes \
-    "$(dpkg-deb -c "$scratch/packages/"*.deb | grep -q './usr/bin/velmo$' && echo yes)"
-  check "deb depends on versioned libraries" 1 \
-    "$(dpkg-deb -f "$scratch/packages/"*.deb Depends | grep -c 'libc6 (>= ')"
-  if command -v lintian >/dev/null; then
-    lintian --fail-on error,warning "$scratch/packages/"*.deb \
-      >"$scratch/lintian.log" 2>/dev/null
-    check "lintian finds no error or warning" "0 " "$? $(grep '^[EW]:' "$scratch/lintian.log")"
-  else
-    echo "lintian not found: the package is not linted"
-  fi
-fi
 finish

@@ -37,6 +37,23 @@ check() {  # description, expected, actual
   fi
 }
 
+# Ends the script as skipped (CTest's skip code): the check cannot run here,
+# and must not read as passed.
+skip() {  # reason
+  echo "skipped: $1"
+  exit 77
+}
+
+# Runs velmo in $work as the user nobody, with root's rights dropped; sets
+# $status, $out and $err. Needs root and setpriv.
+run_velmo_as_nobody() {
+  (cd "$work" && setpriv --reuid=65534 --regid=65534 --clear-groups \
+    "$velmo" "$@" </dev/null >"$scratch/out" 2>"$scratch/err")
+  status=$?
+  out=$(cat "$scratch/out")
+  err=$(cat "$scratch/err")
+}
+
 # Exits 0 when every check passed and 1 otherwise: a count could read as
 # "skipped" (77) or, past 255, wrap to "passed".
 finish() {

@@ -15,7 +15,7 @@ changed() {  # file: makes it newer than everything else, all in the past
   touch -d "1 hour ago" "$work"/*
   touch -d "1 minute ago" "$work/$1"
 }
-ran_velmo() { grep -c "Output file = DEMO.VLM" <<<"$log"; }
+ran_velmo() { grep -c -- "-q DEMO.SPIN2" <<<"$log"; }
 
 build
 check "first build" 0 "$status"
@@ -66,8 +66,16 @@ cp "$top/examples/VELMO.INI" "$work/VELMO.INI"
 changed VELMO.INI
 build program FLEXSPIN="echo compiling"
 check "program build" 0 "$status"
-check "constants first, then the compiler" "Output file = DEMO.VLM|echo compiling -2 -o DEMO.binary DEMO.SPIN2" \
-  "$(grep -E '^Output file|^echo compiling' <<<"$log" | paste -sd'|')"
+check "constants first, then the compiler" "velmo -q DEMO.SPIN2|echo compiling -2 -o DEMO.binary DEMO.SPIN2" \
+  "$(grep -oE 'velmo -q DEMO.SPIN2|^echo compiling.*' <<<"$log" | paste -sd'|')"
+
+# The check target: up to date, then stale.
+build check
+check "make check when up to date" 0 "$status"
+printf "' stale\r\n" >>"$work/DEMO.VLM"
+build check
+check "make check when stale" 2 "$status"
+check "make check says so" 1 "$(grep -c 'velmo: DEMO.VLM is out of date' <<<"$log")"
 
 # The rule the guide and the README quote is the Makefile's.
 for doc in docs/guide.md README.md; do

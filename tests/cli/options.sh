@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# --help, -h and --version, as the whole first argument only.
+# --help, -h and --version anywhere on the command line; the usage, the
+# manual page's OPTIONS and the bash completion name the same options.
 source "$(dirname "$0")/lib.bash" "$1"
 
 version=$(sed -n 's/^project(velmo VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
@@ -17,18 +18,32 @@ check "--help names the man page" 1 "$(grep -c 'man velmo' <<<"$help")"
 run_velmo -h
 check "-h status" 0 "$status"
 check "-h gives the same text" "$help" "$out"
+run_velmo demo -h
+check "-h after a source" "$help" "$out"
 
 # Written to a closed standard output, the text is a failed write.
 (cd "$work" && "$velmo" --help >/dev/full 2>"$scratch/err")
 check "--help to a full device" 2 "$?"
-check "--help failure report" $'\nDisk full in standard output' "$(cat "$scratch/err")"
+check "--help failure report" $'\nDisk full in standard output\nvelmo: error: cannot write to standard output: No space left on device' "$(cat "$scratch/err")"
 
-# Anything else is a source name.
-fresh
+# Options are matched whole and in their case.
 run_velmo --HELP
-check "--HELP is a source name" "Input file not found" "$err"
+check "--HELP is unknown" "velmo: error: unknown option --HELP (velmo --help lists them)" "$err"
 check "--HELP status" 2 "$status"
-run_velmo demo --version
-check "--version second is ignored" "Input file not found" "$err"
-check "no file was written" "VELMO.INI" "$(ls "$work")"
+check "no file was written" "" "$(ls "$work")"
+
+# Every option the usage lists is described in the manual page and offered
+# by the completion.
+options=$(grep '^  -' <<<"$help" | cut -c1-26 | grep -oE -- '-{1,2}[A-Za-z][-A-Za-z]*' | sort -u)
+check "the usage lists options" 1 "$([ "$(wc -l <<<"$options")" -ge 10 ] && echo 1)"
+man_page=$(sed 's/\\-/-/g; s/\\f[BIRP]//g' "$top/docs/velmo.1")
+for option in $options; do
+  # An item of OPTIONS: ".TP" and then a line that names the option.
+  awk '/^\.SH OPTIONS/ { on = 1; next } /^\.SH/ { on = 0 }
+       on && prev == ".TP" { print } { prev = $0 }' <<<"$man_page" |
+    grep -q -- "$option\b" ||
+    check "man page describes $option" "described" "missing"
+  grep -q -- "$option" "$top/packaging/completion/velmo" ||
+    check "completion offers $option" "offered" "missing"
+done
 finish

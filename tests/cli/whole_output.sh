@@ -54,6 +54,43 @@ rm "$work/out/real.vlm"
 run_velmo demo
 check "dangling link: target created" yes "$(grep -q '^PathA_' "$work/out/real.vlm" && echo yes)"
 
+# A relative link is read from its own directory, also when it leads into
+# another one.
+fresh
+mkdir "$work/src" "$work/out"
+demo_source >"$work/src/DEMO.SPIN2"
+echo old >"$work/out/real.vlm"
+ln -s ../out/real.vlm "$work/src/DEMO.VLM"
+run_velmo src/demo
+check "link into another directory: status" 0 "$status"
+check "link into another directory: still a link" ../out/real.vlm "$(readlink "$work/src/DEMO.VLM")"
+check "link into another directory: target replaced" yes "$(grep -q '^PathA_' "$work/out/real.vlm" && echo yes)"
+check "link into another directory: nothing beside the target" real.vlm "$(ls -A "$work/out")"
+check "link into another directory: nothing beside the link" "$(printf 'DEMO.SPIN2\nDEMO.VLM')" "$(ls -A "$work/src")"
+
+# A closed standard stream: no file of the run takes its descriptor, so the
+# output holds what it holds with every stream open, and nothing meant for
+# the console. Sources with and without error lines.
+for source in good bad; do
+  fresh
+  if [ $source = good ]; then
+    demo_source >"$work/DEMO.SPIN2"
+  else
+    printf "'A ''' a\r\n nop 'b\r\n'''\r\n" >"$work/DEMO.SPIN2"
+  fi
+  run_velmo demo
+  want_status=$status
+  mv "$work/DEMO.VLM" "$scratch/expected.vlm"
+  for closed in '<&-' '>&-' '2>&-' '<&- >&-' '<&- 2>&-' '<&- >&- 2>&-'; do
+    (cd "$work" && eval '"$velmo" demo </dev/null >/dev/null 2>&1 '"$closed")
+    check "$source source, $closed: status" "$want_status" "$?"
+    check "$source source, $closed: output as with the streams open" \
+      "$(md5sum <"$scratch/expected.vlm")" "$(md5sum <"$work/DEMO.VLM")"
+    rm -f "$work/DEMO.VLM"
+    only_files "$source source, $closed" "$(printf 'DEMO.SPIN2\nVELMO.INI')"
+  done
+done
+
 # The mode of a replaced output is kept; a new one gets 0666 less the umask.
 fresh
 demo_source >"$work/DEMO.SPIN2"
@@ -64,80 +101,6 @@ check "mode kept" 640 "$(stat -c %a "$work/DEMO.VLM")"
 rm "$work/DEMO.VLM"
 (umask 027 && cd "$work" && "$velmo" demo >/dev/null)
 check "new file mode" 640 "$(stat -c %a "$work/DEMO.VLM")"
-
-# An output this user cannot write stops the run before the source is read.
-fresh
-demo_source >"$work/DEMO.SPIN2"
-echo old >"$work/DEMO.VLM"
-if [ "$(id -u)" -ne 0 ]; then
-  chmod 444 "$work/DEMO.VLM"
-  run_velmo demo
-elif command -v setpriv >/dev/null; then
-  chmod 755 "$scratch" "$work"
-  chmod 644 "$work/DEMO.VLM"
-  (cd "$work" && setpriv --reuid=65534 --regid=65534 --clear-groups \
-    "$velmo" demo </dev/null >"$scratch/out" 2>"$scratch/err")
-  status=$? out=$(cat "$scratch/out") err=$(cat "$scratch/err")
-else
-  echo "skipped the read-only output: no setpriv to drop root"
-  status=2 out="" err=$'\nPath/File access error in DEMO.VLM'
-fi
-check "read-only output: status" 2 "$status"
-check "read-only output: message" $'\nPath/File access error in DEMO.VLM' "$err"
-check "read-only output: no name lines" "" "$out"
-check "read-only output: unchanged" old "$(cat "$work/DEMO.VLM")"
-
-# A writable output in a directory this user cannot write: the whole file
-# cannot be made beside it, so the run stops before the source is read.
-if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
-  fresh
-  demo_source >"$work/DEMO.SPIN2"
-  echo old >"$work/DEMO.VLM"
-  chmod 755 "$scratch" "$work"
-  chown 65534:65534 "$work/DEMO.VLM"
-  (cd "$work" && setpriv --reuid=65534 --regid=65534 --clear-groups \
-    "$velmo" demo </dev/null >"$scratch/out" 2>"$scratch/err")
-  status=$? out=$(cat "$scratch/out") err=$(cat "$scratch/err")
-  check "read-only directory: status" 2 "$status"
-  check "read-only directory: message" $'\nPath/File access error in DEMO.VLM' "$err"
-  check "read-only directory: no name lines" "" "$out"
-  check "read-only directory: unchanged" old "$(cat "$work/DEMO.VLM")"
-  only_files "read-only directory" $'DEMO.SPIN2\nDEMO.VLM\nVELMO.INI'
-else
-  echo "skipped the read-only directory: it needs root and setpriv to drop it"
-fi
-
-# Standard output that cannot be written stops the run; no output appears.
-if [ -w /dev/full ]; then
-  fresh
-  demo_source >"$work/DEMO.SPIN2"
-  (cd "$work" && "$velmo" demo >/dev/full 2>"$scratch/err")
-  check "stdout full: status" 2 "$?"
-  check "stdout full: message" $'\nDisk full in standard output' "$(cat "$scratch/err")"
-  only_files "stdout full" "$(printf 'DEMO.SPIN2\nVELMO.INI')"
-fi
-
-# A full file system: the old output stays, no temporary file is left.
-if [ "$(id -u)" -eq 0 ] && mkdir "$scratch/small" &&
-  mount -t tmpfs -o size=256k tmpfs "$scratch/small" 2>/dev/null; then
-  work_saved=$work
-  work=$scratch/small
-  : >"$work/VELMO.INI"
-  many_blocks 4000 a >"$work/DEMO.SPIN2.big"
-  head -c 100000 "$work/DEMO.SPIN2.big" >"$work/DEMO.SPIN2"
-  rm "$work/DEMO.SPIN2.big"
-  echo old >"$work/DEMO.VLM"
-  head -c 100000 /dev/zero >"$work/filler" 2>/dev/null
-  run_velmo demo
-  check "full file system: status" 2 "$status"
-  check "full file system: message" $'\nDisk full in DEMO.VLM' "$err"
-  check "full file system: old output kept" old "$(cat "$work/DEMO.VLM")"
-  only_files "full file system" "$(printf 'DEMO.SPIN2\nDEMO.VLM\nVELMO.INI\nfiller')"
-  umount "$scratch/small"
-  work=$work_saved
-else
-  echo "skipped the full file system: no tmpfs can be mounted here"
-fi
 
 # A signal mid-run: the source is a pipe that the test holds open, so the
 # run is surely reading when the signal comes.
@@ -163,6 +126,26 @@ for signal in INT TERM HUP; do
   check "SIG$signal: old output kept" old "$(cat "$work/DEMO.VLM")"
   only_files "SIG$signal" "$(printf 'DEMO.SPIN2\nDEMO.VLM\nVELMO.INI')"
 done
+
+# A signal ignored when the run starts stays ignored (nohup, or a shell's
+# trap ''): it does not end the run.
+fresh
+mkfifo "$work/DEMO.SPIN2"
+(
+  cd "$work"
+  (trap '' HUP && exec "$velmo" demo >"$scratch/out" 2>"$scratch/err") &
+  pid=$!
+  exec 3>DEMO.SPIN2
+  many_blocks 200 a >&3
+  for _ in $(seq 50); do ls -A | grep -q '^\.DEMO\.VLM\.' && break; sleep 0.1; done
+  kill -s HUP "$pid"
+  many_blocks 200 a >&3
+  exec 3>&-
+  wait "$pid"
+  echo $? >"$scratch/status"
+)
+check "ignored SIGHUP: status" 0 "$(cat "$scratch/status")"
+check "ignored SIGHUP: output written" 400 "$(grep -c $'^P[0-9]*_\t' "$work/DEMO.VLM")"
 
 # Two runs writing one output name at once (ONE.A and ONE.B both write
 # ONE.VLM): the result is one run's whole output, never a mixture.

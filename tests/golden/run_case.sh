@@ -4,7 +4,8 @@
 #   args       the command-line words (shell quoting), optional
 #   stdin      what is typed at the prompt, optional
 #   expected/  files/ (what the run adds to or changes in input/), stdout,
-#              stderr and status (0 when absent)
+#              stderr (the working directory's path written <work>) and
+#              status (0 when absent)
 # The working directory after the run must equal input/ with files/ laid
 # over it: nothing else is created, and the source is never changed.
 set -u
@@ -26,6 +27,11 @@ if [ -f "$case_dir/stdin" ]; then stdin=$case_dir/stdin; fi
 
 (cd "$run/work" && "$velmo" "${args[@]}" <"$stdin" >"$run/stdout" 2>"$run/stderr")
 echo $? >"$run/status"
+# The working directory, where a message names it, reads <work>.
+for stream in stdout stderr; do
+  sed "s|$run/work|<work>|g" "$run/$stream" >"$run/$stream.named"
+  mv "$run/$stream.named" "$run/$stream"
+done
 
 expected() {  # the expected file, or an empty one
   if [ -f "$case_dir/expected/$1" ]; then cat "$case_dir/expected/$1"; fi
@@ -58,5 +64,31 @@ if ! diff -r "$run/want" "$run/work" >"$run/diff"; then
     [ -f "$run/work/$name" ] && check "$name" "$f" "$run/work/$name"
   done
   failed=1
+fi
+
+# A case that writes its output writes the same bytes quietly, without
+# colour and with every message, and --check finds its expected output up
+# to date.
+want_status=$(cat "$run/want.status")
+if [ -d "$case_dir/expected/files" ] && [ "$want_status" != 2 ]; then
+  rm -rf "$run/again"
+  cp -R "$case_dir/input/." "$run/again/" 2>/dev/null || {
+    mkdir "$run/again" && cp -R "$case_dir/input/." "$run/again/"
+  }
+  (cd "$run/again" && "$velmo" -q --color=never --max-messages=0 "${args[@]}" \
+    <"$stdin" >/dev/null 2>&1)
+  if ! diff -r "$run/want" "$run/again" >/dev/null; then
+    echo "--- -q --color=never --max-messages=0 changed the files"
+    failed=1
+  fi
+  (cd "$run/want" && "$velmo" --check "${args[@]}" <"$stdin" >/dev/null \
+    2>"$run/check.stderr")
+  check_status=$?
+  if [ "$check_status" != "$want_status" ] ||
+    grep -q "is out of date\|is missing" "$run/check.stderr"; then
+    echo "--- --check did not find the expected output up to date:"
+    cat "$run/check.stderr"
+    failed=1
+  fi
 fi
 exit $failed

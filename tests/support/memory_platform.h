@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "io/platform.h"
 
@@ -22,14 +23,22 @@ class MemoryFileSystem : public FileSystem {
   std::optional<std::size_t> write_budget;
   // When set, a read that would pass this many bytes of a file fails, with
   // "Path/File access error" or, when read_fault_is_out_of_memory is set,
-  // with std::bad_alloc.
+  // with std::bad_alloc, or when read_fault_is_unexpected is set, with an
+  // exception of the library that no part of the program expects.
   std::optional<std::size_t> read_fault_at;
   bool read_fault_is_out_of_memory = false;
+  bool read_fault_is_unexpected = false;
 
   std::unique_ptr<InputFile> OpenForReading(const std::string& name) override;
   std::unique_ptr<OutputFile> CreateForWriting(
       const std::string& name) override;
   bool IsSameFile(const std::string& a, const std::string& b) override;
+  bool Exists(const std::string& name) override;
+  std::vector<std::string> EntriesIgnoringCase(
+      const std::string& directory, std::string_view file_name) override;
+  std::string CurrentDirectory() override { return current_directory; }
+
+  std::string current_directory = "/home/me/p2";
 };
 
 class MemoryConsole : public Console {
@@ -40,6 +49,8 @@ class MemoryConsole : public Console {
   std::string both;
   std::deque<std::string> answers;
   bool interactive = false;
+  bool error_is_terminal = false;
+  std::map<std::string, std::string> environment;
   int keys_waited = 0;
 
   // When set, writes to standard output fail with "Disk full".
@@ -52,6 +63,11 @@ class MemoryConsole : public Console {
   }
   bool ReadAnswerLine(std::string& answer) override;
   bool IsInteractive() override { return interactive; }
+  bool ErrorIsTerminal() override { return error_is_terminal; }
+  std::string Environment(const char* name) override {
+    const auto found = environment.find(name);
+    return found == environment.end() ? "" : found->second;
+  }
   void WaitForKey() override { ++keys_waited; }
 };
 

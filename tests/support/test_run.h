@@ -1,5 +1,5 @@
-// For unit tests: a run state whose output goes to memory, fed with source
-// lines through the same read loop as a real run.
+// For unit tests: a run state whose output and messages go to memory, fed
+// with source lines through the same read loop as a real run.
 #ifndef VELMO_SUPPORT_TEST_RUN_H_
 #define VELMO_SUPPORT_TEST_RUN_H_
 
@@ -16,11 +16,14 @@ namespace velmo {
 
 struct TestRun {
   MemoryFileSystem fs;
+  MemoryConsole console;
   RunState state;
 
   TestRun() {
+    state.messages = MessageStream(&console, MessageStyle{0, false, false});
     state.output = OutputSink(fs.CreateForWriting("OUT"));
     state.input_name = "SRC";
+    state.input_path = "SRC";
     state.output_name = "OUT";
     state.place = Place{"SRC"};
   }
@@ -31,6 +34,11 @@ struct TestRun {
     for (std::string_view line : lines) source.append(line).append("\r\n");
     LineReader reader(fs.OpenForReading("SRC"));
     ReadSource(state, reader);
+  }
+  // The messages for standard error so far, notes among them.
+  std::string Messages() {
+    state.messages.Flush();
+    return console.err;
   }
   // Everything written so far; the output is committed after this.
   std::string Output() {

@@ -1,0 +1,45 @@
+// Bytes gathered for large writes, for the output sink and the message
+// stream alike.
+#ifndef VELMO_IO_WRITE_BUFFER_H_
+#define VELMO_IO_WRITE_BUFFER_H_
+
+#include <cstddef>
+#include <string>
+
+namespace velmo {
+
+class WriteBuffer {
+ public:
+  // How much is gathered before a write.
+  static constexpr std::size_t kWriteSize = 1 << 16;
+
+  // `slack`: room beyond kWriteSize for the piece that passes it. The room
+  // is taken at the first Reserve or Flush.
+  explicit WriteBuffer(std::size_t slack = 0) : room_(kWriteSize + slack) {}
+
+  void Reserve() { text_.reserve(room_); }
+
+  // The gathered bytes; append only.
+  std::string& text() { return text_; }
+  bool full() const { return text_.size() >= kWriteSize; }
+
+  // Hands the gathered bytes to `write`. They are taken out first, so that
+  // a write that fails is not tried again; the room is kept for what
+  // follows.
+  template <typename Write>
+  void Flush(Write&& write) {
+    if (text_.empty()) return;
+    std::string pending;
+    pending.swap(text_);
+    Reserve();
+    write(pending);
+  }
+
+ private:
+  std::size_t room_;
+  std::string text_;
+};
+
+}  // namespace velmo
+
+#endif  // VELMO_IO_WRITE_BUFFER_H_

@@ -1,0 +1,52 @@
+// The command line: options, in any order among the source names, "--" to
+// end them, and the source names themselves. ParseOptions only reads the
+// words and refuses what cannot go together; what an option does is the
+// driver's.
+#ifndef VELMO_RUN_OPTIONS_H_
+#define VELMO_RUN_OPTIONS_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "io/message_stream.h"
+
+namespace velmo {
+
+enum class Information { kNone, kHelp, kVersion };
+enum class ColorChoice { kAuto, kAlways, kNever };
+
+// The name of standard output for -o.
+inline constexpr const char* kStandardOutputName = "-";
+
+struct Options {
+  // Each a run of its own, in order; none: the prompt asks for one.
+  std::vector<std::string> sources;
+  // -o: the output's name, used as given; "-" for standard output.
+  std::optional<std::string> output;
+  // -c: the settings file, used as given, instead of VELMO.INI.
+  std::optional<std::string> config;
+  // -q: no banner, summary or progress on the console, and no key wait.
+  bool quiet = false;
+  // --check: write nothing; tell whether the output is up to date.
+  bool check = false;
+  // -Werror: warnings and notes count as errors for the status.
+  bool warnings_are_errors = false;
+  // The most diagnostics and notes shown on standard error; 0 for all.
+  std::int64_t max_messages = kDefaultMessageLimit;
+  ColorChoice color = ColorChoice::kAuto;
+  Information information = Information::kNone;
+};
+
+struct ParsedOptions {
+  Options options;
+  // A usage error in plain words, empty when there is none.
+  std::string error;
+};
+
+ParsedOptions ParseOptions(const std::vector<std::string>& arguments);
+
+}  // namespace velmo
+
+#endif  // VELMO_RUN_OPTIONS_H_

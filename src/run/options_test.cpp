@@ -1,0 +1,143 @@
+#include "run/options.h"
+
+#include <gtest/gtest.h>
+
+namespace velmo {
+namespace {
+
+// The options a row expects, written as the differences from the defaults.
+struct Row {
+  std::vector<std::string> words;
+  std::vector<std::string> sources;
+  std::string error;
+  void (*expect)(const Options&) = [](const Options&) {};
+};
+
+TEST(OptionsTest, Table) {
+  const Row rows[] = {
+      {{}, {}, ""},
+      {{"demo", "blink"}, {"demo", "blink"}, ""},
+      {{"-q", "demo", "--quiet"},
+       {"demo"},
+       "",
+       [](const Options& o) { EXPECT_TRUE(o.quiet); }},
+      {{"-o", "out.vlm", "demo"},
+       {"demo"},
+       "",
+       [](const Options& o) { EXPECT_EQ(o.output, "out.vlm"); }},
+      {{"demo", "-oout.vlm"},
+       {"demo"},
+       "",
+       [](const Options& o) { EXPECT_EQ(o.output, "out.vlm"); }},
+      {{"--output=x.spin2", "demo"},
+       {"demo"},
+       "",
+       [](const Options& o) { EXPECT_EQ(o.output, "x.spin2"); }},
+      {{"--output", "x", "demo"},
+       {"demo"},
+       "",
+       [](const Options& o) { EXPECT_EQ(o.output, "x"); }},
+      // -o - writes to standard output and is quiet.
+      {{"-o", "-", "demo"},
+       {"demo"},
+       "",
+       [](const Options& o) {
+         EXPECT_EQ(o.output, "-");
+         EXPECT_TRUE(o.quiet);
+       }},
+      {{"-c", "p2/VELMO.INI", "demo"},
+       {"demo"},
+       "",
+       [](const Options& o) { EXPECT_EQ(o.config, "p2/VELMO.INI"); }},
+      {{"--config=a.ini", "demo"},
+       {"demo"},
+       "",
+       [](const Options& o) { EXPECT_EQ(o.config, "a.ini"); }},
+      {{"--check", "-Werror", "demo"},
+       {"demo"},
+       "",
+       [](const Options& o) {
+         EXPECT_TRUE(o.check);
+         EXPECT_TRUE(o.warnings_are_errors);
+       }},
+      {{"--max-messages=0", "demo"},
+       {"demo"},
+       "",
+       [](const Options& o) { EXPECT_EQ(o.max_messages, 0); }},
+      {{"--max-messages", "7", "demo"},
+       {"demo"},
+       "",
+       [](const Options& o) { EXPECT_EQ(o.max_messages, 7); }},
+      {{"demo"},
+       {"demo"},
+       "",
+       [](const Options& o) {
+         EXPECT_EQ(o.max_messages, 100);
+         EXPECT_EQ(o.color, ColorChoice::kAuto);
+       }},
+      {{"--color=never"},
+       {},
+       "",
+       [](const Options& o) { EXPECT_EQ(o.color, ColorChoice::kNever); }},
+      {{"--color=always"},
+       {},
+       "",
+       [](const Options& o) { EXPECT_EQ(o.color, ColorChoice::kAlways); }},
+      {{"--color"},
+       {},
+       "",
+       [](const Options& o) { EXPECT_EQ(o.color, ColorChoice::kAlways); }},
+      {{"--color=never", "--color=auto"},
+       {},
+       "",
+       [](const Options& o) { EXPECT_EQ(o.color, ColorChoice::kAuto); }},
+      // Anywhere on the line; the first asked for wins.
+      {{"demo", "--version", "-h"},
+       {"demo"},
+       "",
+       [](const Options& o) {
+         EXPECT_EQ(o.information, Information::kVersion);
+       }},
+      {{"demo", "--help"},
+       {"demo"},
+       "",
+       [](const Options& o) { EXPECT_EQ(o.information, Information::kHelp); }},
+      // "--" ends the options; "-" alone is a name.
+      {{"--", "-x", "--help"}, {"-x", "--help"}, ""},
+      {{"-", "./-x"}, {"-", "./-x"}, ""},
+      {{"-x"}, {}, "unknown option -x (velmo --help lists them)"},
+      {{"demo", "--HELP"},
+       {},
+       "unknown option --HELP (velmo --help lists them)"},
+      {{"-Wall"}, {}, "unknown option -Wall (velmo --help lists them)"},
+      {{"-o"}, {}, "-o needs a value"},
+      {{"demo", "--config"}, {}, "--config needs a value"},
+      {{"-o", "x", "a", "b"},
+       {},
+       "-o names the output of one source, and 2 are given"},
+      {{"-o", "", "a"}, {}, "-o needs a file name"},
+      {{"--check", "-o", "-", "a"},
+       {},
+       "--check compares with a file, and -o - names none"},
+      {{"--max-messages=-1"},
+       {},
+       "--max-messages takes a count of 0 or more, not \"-1\""},
+      {{"--max-messages=1x"},
+       {},
+       "--max-messages takes a count of 0 or more, not \"1x\""},
+      {{"--color=red"}, {}, "--color takes auto, always or never, not \"red\""},
+  };
+  for (const Row& row : rows) {
+    std::string words;
+    for (const std::string& w : row.words) words += w + " ";
+    const ParsedOptions parsed = ParseOptions(row.words);
+    EXPECT_EQ(parsed.error, row.error) << words;
+    if (!row.error.empty()) continue;
+    EXPECT_EQ(parsed.options.sources, row.sources) << words;
+    SCOPED_TRACE(words);
+    row.expect(parsed.options);
+  }
+}
+
+}  // namespace
+}  // namespace velmo

@@ -1,0 +1,172 @@
+#include "run/source_run.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "base/numbers.h"
+#include "blocks/router.h"
+#include "io/line_reader.h"
+#include "io/output_targets.h"
+#include "run/progress.h"
+#include "run/source_name.h"
+#include "run/summary.h"
+#include "state/diagnostics.h"
+#include "state/run_state.h"
+
+namespace velmo {
+namespace {
+
+// The source, or nothing when it cannot be opened for whatever reason;
+// `failure` then holds why.
+std::unique_ptr<InputFile> OpenSource(FileSystem& fs, const std::string& name,
+                                      std::optional<RunFailure>& failure) {
+  try {
+    return fs.OpenForReading(name);
+  } catch (const RunFailure& reason) {
+    failure = reason;
+    return nullptr;
+  }
+}
+
+ExitStatus StopBeforeWriting(RunState& state, Session& session,
+                             RunFailure failure) {
+  ReportFailure(session, state.messages, failure, {}, true);
+  return ExitStatus::kStopped;
+}
+
+// Where the output goes: the name -o gives, as given, or the derived one,
+// found without regard to case.
+FoundName FindOutput(Session& session, const FileNames& names) {
+  if (session.options.output) return {*session.options.output, {}, false};
+  return LookUpName(session.fs, {names.output});
+}
+
+void NoteOutputCase(RunState& state, const FoundName& output,
+                    const std::string& name) {
+  if (output.ignoring_case && state.settings.show_notes) {
+    state.messages.WriteOwn("", 0, "note",
+                            "writing " + name + " over " + output.path +
+                                ", whose name differs only in case");
+  }
+}
+
+std::unique_ptr<OutputFile> CreateOutput(Session& session,
+                                         const std::string& path,
+                                         Comparison& comparison) {
+  if (session.options.check) {
+    return MakeComparingOutputFile(session.fs, path, comparison);
+  }
+  if (session.options.output == kStandardOutputName) {
+    return MakeStandardOutputFile(session.console);
+  }
+  return session.fs.CreateForWriting(path);
+}
+
+// --check's verdict: 1 when the output is not what this run would write.
+ExitStatus CheckVerdict(RunState& state, const Comparison& comparison) {
+  if (comparison.verdict == Comparison::Verdict::kSame)
+    return ExitStatus::kCompleted;
+  CountBuffer number;
+  state.messages.WriteNotice(
+      comparison.verdict == Comparison::Verdict::kMissing
+          ? state.output_name + " is missing"
+          : state.output_name + " is out of date (line " +
+                std::string(CountText(comparison.line, number)) + " differs)");
+  state.messages.Flush();
+  return ExitStatus::kCompletedWithErrors;
+}
+
+void ReadWithProgress(RunState& state, Session& session, LineReader& reader,
+                      std::int64_t size) {
+  std::optional<ProgressLine> progress;
+  if (!session.options.quiet && session.console.ErrorIsTerminal()) {
+    progress.emplace(state.messages, state.input_name, size);
+    reader.SetProgress(&*progress);
+  }
+  ReadSource(state, reader);
+  reader.SetProgress(nullptr);
+}
+
+ExitStatus Run(RunState& state, Session& session,
+               const std::string& source_name, bool typed_at_prompt) {
+  FileSystem& fs = session.fs;
+  const bool quiet = session.options.quiet;
+  const FileNames names =
+      DeriveFileNames(source_name, state.settings, typed_at_prompt);
+  std::vector<std::string> input_names{names.typed};
+  if (names.input != names.typed) input_names.push_back(names.input);
+  const FoundName input = LookUpName(fs, input_names);
+  if (state.settings.show_notes) {
+    NoteOtherMatches(state.messages, input, names.input);
+  }
+  std::optional<RunFailure> unreadable;
+  std::unique_ptr<InputFile> source = OpenSource(fs, input.path, unreadable);
+  if (!source) {
+    return StopBeforeWriting(
+        state, session,
+        RunFailure("Input file not found", "", unreadable->cause()));
+  }
+  const FoundName output = FindOutput(session, names);
+  const std::string& output_name =
+      session.options.output ? output.path : names.output;
+  if (output.path != kStandardOutputName &&
+      fs.IsSameFile(input.path, output.path)) {
+    return StopBeforeWriting(
+        state, session,
+        RunFailure("Output file would overwrite input file", "",
+                   output_name + " would be written over the source " +
+                       input.path + " itself; give output.type another type"));
+  }
+  NoteOutputCase(state, output, output_name);
+  state.place = Place{output_name};
+  Comparison comparison;
+  state.output = OutputSink(CreateOutput(session, output.path, comparison));
+  state.input_name = names.input;
+  state.input_path = input.path;
+  state.output_name = output_name;
+  state.messages.Flush();
+  if (!quiet) {
+    session.console.Write("Input  file = " + names.input + "\n");
+    session.console.Write("Output file = " + output_name + "\n");
+  }
+
+  state.place = Place{names.input};
+  const std::int64_t size = source->Size();
+  LineReader reader(std::move(source), session.read_buffer_size);
+  ReadWithProgress(state, session, reader, size);
+
+  state.place = Place{output_name};
+  state.messages.WriteHeldBack(session.options.check ? "" : output_name);
+  WriteRunSummary(state, session.console, quiet);
+  // Only a run that got this far puts its output in place.
+  state.output.Close();
+  const bool warned = session.options.warnings_are_errors &&
+                      state.messages.warnings_and_notes() > 0;
+  ExitStatus status = state.totals.errors > 0 || warned
+                          ? ExitStatus::kCompletedWithErrors
+                          : ExitStatus::kCompleted;
+  if (session.options.check) {
+    status = std::max(status, CheckVerdict(state, comparison));
+  }
+  return status;
+}
+
+}  // namespace
+
+ExitStatus RunOneSource(Session& session, const Settings& settings,
+                        const std::string& source_name, bool typed_at_prompt) {
+  RunState state;
+  state.settings = settings;
+  state.messages = MessageStream(&session.console, session.style);
+  return Guarded(
+      session, state.messages,
+      [&] { return Run(state, session, source_name, typed_at_prompt); },
+      [&] {
+        state.output.Abandon();
+        state.messages.WriteHeldBack("");
+        return FailureContext{state.input_path, state.place.line,
+                              state.place.Text()};
+      });
+}
+
+}  // namespace velmo
