@@ -3,8 +3,10 @@
 #include <array>
 #include <bitset>
 #include <string>
+#include <vector>
 
 #include "base/text.h"
+#include "blocks/spin2_notes.h"
 #include "state/diagnostics.h"
 
 namespace velmo {
@@ -57,8 +59,18 @@ class AnnotationReader {
   void RecordLabelMark(std::size_t n, char ch);
   PatternColumn& Column(std::size_t n) { return state_.block.columns[n].marks; }
   // An empty column first receives one placeholder per earlier long.
-  void PutPlaceholders(PatternColumn& column) {
-    if (column.empty()) column.Put('_', state_.block.long_count);
+  void PutPlaceholders(std::size_t n) {
+    PatternColumn& column = Column(n);
+    if (!column.empty() || state_.block.long_count == 0) return;
+    column.Put('_', state_.block.long_count);
+    if (state_.settings.show_notes) NoteColumnStart(n);
+  }
+  // For the notes: the column's first mark comes after the block's first
+  // long, on this line.
+  void NoteColumnStart(std::size_t n) {
+    std::vector<std::int64_t>& lines = state_.notes.block.column_start_lines;
+    if (lines.size() <= n) lines.resize(n + 1, 0);
+    lines[n] = state_.place.line;
   }
 
   RunState& state_;
@@ -86,7 +98,7 @@ void AnnotationReader::RecordSkipMark(std::size_t n) {
   const std::string_view item =
       owner != 0 ? std::string_view(block.pattern_names[owner]) : "?";
   marked_ = true;
-  PutPlaceholders(column);
+  PutPlaceholders(n);
   if (column.Newest() == ' ') ReportWarning(state_, "1 after space for ", item);
   block.mark_recorded = true;
   column.Put('1', longs_);
@@ -120,7 +132,7 @@ void AnnotationReader::RecordLabelMark(std::size_t n, char ch) {
   }
   const std::string& item = block.pattern_names[index];
   PatternColumn& column = Column(n);
-  PutPlaceholders(column);
+  PutPlaceholders(n);
   char& owner = block.columns[n].owner;
   if (owner != ch && owner != ' ' && owner != '|') {
     ReportError(state_, "Mismatch for ", label);
@@ -142,21 +154,6 @@ bool HasMark(std::string_view annotation) {
   return annotation.find_first_not_of(' ') != std::string_view::npos;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// The first word of a line's code, in lower case, up to a blank or "(".
-std::string FirstWord(std::string_view code) {
-  std::size_t end = 0;
-  while (end < code.size() && !IsBlank(code[end]) && code[end] != '(') ++end;
-  return LowerAscii(code.substr(0, end));
-}
-
-// Directives that emit no long into a cog, by the first word of the code.
-bool IsDirectiveWithoutLong(const std::string& word) {
-  return word == "org" || word == "orgf" || word == "orgh" || word == "fit" ||
-         word == "res";
-}
-
 void NoteCommentedOutLongs(RunState& state, int longs) {
   ReportNote(state, state.place.line,
              longs == 1 ? "commented-out line counts 1 long in the patterns, "
@@ -166,32 +163,6 @@ void NoteCommentedOutLongs(RunState& state, int longs) {
                               " longs in the patterns, but a compiler emits "
                               "none for them: remove the annotation or the "
                               "comment marker");
-}
-
-// An indented line with code and no annotation, inside a block: a compiler
-// emits it, but no bit stands for it. A line that begins in column 1 is a
-// label, a comment or a directive of its own.
-void NoteUnannotatedInstruction(RunState& state, std::string_view line) {
-  if (line.empty() || !IsBlank(line.front())) return;
-  const std::string& marker = state.settings.comment_string;
-  const std::int64_t c = marker.empty() ? 0 : Find(line, marker);
-  std::string_view code = c > 0 ? Prefix(line, c - 1) : line;
-  while (!code.empty() && IsBlank(code.front())) code.remove_prefix(1);
-  while (!code.empty() && IsBlank(code.back())) code.remove_suffix(1);
-  // A "#" begins conditional compilation.
-  if (code.empty() || code.front() == '#') return;
-  const std::string word = FirstWord(code);
-  if (IsDirectiveWithoutLong(word)) return;
-  if (word == "debug") {
-    ReportNote(state, state.place.line,
-               "debug() without an annotation emits a long only in a debug "
-               "build: the patterns fit the build without debugging");
-    return;
-  }
-  ReportNote(state, state.place.line,
-             "instruction without an annotation: a compiler emits it, but "
-             "the patterns count no long for it, so every later bit moves; "
-             "annotate it");
 }
 
 }  // namespace
@@ -236,7 +207,7 @@ void ReadInstructionLine(RunState& state, std::string_view line) {
     annotation = CutAnnotation(line.substr(static_cast<std::size_t>(c)));
   }
   if (state.settings.show_notes && !HasMark(annotation)) {
-    NoteUnannotatedInstruction(state, written);
+    NoteUnannotatedLine(state, written);
   }
   if (annotation.empty()) return;
 
@@ -244,7 +215,12 @@ void ReadInstructionLine(RunState& state, std::string_view line) {
   if (AnnotationReader(state, longs).Read(annotation)) {
     state.block.long_count += longs;
     state.totals.instruction_longs += longs;
-    if (commented_out) NoteCommentedOutLongs(state, longs);
+    if (state.settings.show_notes) {
+      if (commented_out) NoteCommentedOutLongs(state, longs);
+      const bool labelled = written.front() != ' ' && written.front() != '\t';
+      NoteCountedLine(state, Prefix(line, c - 1), longs, commented_out,
+                      labelled);
+    }
   }
 }
 

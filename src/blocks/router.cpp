@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "blocks/instruction_line.h"
+#include "blocks/spin2_notes.h"
 #include "patterns/close_block.h"
 #include "state/diagnostics.h"
 
@@ -38,6 +39,16 @@ bool BeginsWith(std::string_view rest, std::string_view marker) {
   return true;
 }
 
+// With a one-byte comment marker, as Spin2's "'", a definition is a comment
+// line: it begins with that marker in column 1. A line of code never is,
+// whatever its comment holds: "zk_jr  '' JR and DJNZ" is an instruction
+// with a Spin2 doc comment. A longer comment marker is never the first
+// byte of a definition, so there a definition begins with its name.
+bool IsCommentLine(std::string_view line, const Settings& settings) {
+  const std::string& comment = settings.comment_string;
+  return comment.size() != 1 || line.front() == comment.front();
+}
+
 }  // namespace
 
 Marker FindMarker(std::string_view line, const Settings& settings) {
@@ -68,25 +79,46 @@ LineFilter MarkerFilter(const Settings& settings) {
   const std::string& execf = settings.execf_string;
   LineFilter filter;
   if (skipf.empty() || execf.empty()) return filter;  // every line matters
+  filter.spin2_comments = settings.show_notes;
   if (skipf.size() >= 2 && execf.size() >= 2 && skipf[0] == execf[0] &&
       skipf[1] == execf[1]) {
-    return {LineFilter::Kind::kPair, skipf[0], skipf[1]};
+    filter.kind = LineFilter::Kind::kPair;
+    filter.first = skipf[0];
+    filter.second = skipf[1];
+    return filter;
   }
-  return {LineFilter::Kind::kEitherByte, skipf[0], execf[0]};
+  filter.kind = LineFilter::Kind::kEitherByte;
+  filter.first = skipf[0];
+  filter.second = execf[0];
+  return filter;
 }
+
+// A UTF-8 byte-order mark before the source's first line, which Spin2
+// compilers pass over.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 void ReadSource(RunState& state, LineReader& source) {
   const LineFilter filter = MarkerFilter(state.settings);
+  const bool notes = state.settings.show_notes;
+  bool first = true;  // the first line is read whole, for its mark
   while (!source.AtEndOfFile()) {
-    // Outside a block only a line with a marker does anything.
-    if (state.block.label_set.empty()) {
+    // Outside a block only a line with a marker does anything (or, for the
+    // notes, one that may open or close a comment or a condition).
+    if (state.block.label_set.empty() && !first &&
+        !(notes && state.notes.InBraceComment())) {
       state.place.line += source.SkipPlainLines(filter);
       if (source.AtEndOfFile()) break;
     }
     ++state.place.line;  // the line about to be read, also if reading it fails
-    const std::string_view line = source.ReadTextLine();
+    std::string_view line = source.ReadTextLine();
+    if (first && line.starts_with(kByteOrderMark)) {
+      line.remove_prefix(kByteOrderMark.size());
+    }
+    first = false;
+    if (notes) TrackSpin2Line(state.notes, line, state.place.line);
     if (!line.empty()) RouteLine(state, line);
   }
+  if (notes) NoteSourceEnd(state, source);
 }
 
 void RouteLine(RunState& state, std::string_view line) {
@@ -107,17 +139,26 @@ void RouteLine(RunState& state, std::string_view line) {
   // A definition needs its marker after column 1 and at least one byte
   // after the marker's second byte; with a two-byte marker that is the
   // label, with a longer one the test always holds.
-  if (position >= 2 && Length(line) > position + 1) {
+  if (position >= 2 && Length(line) > position + 1 &&
+      IsCommentLine(line, settings)) {
     DefineLabel(state, line, tail);
   } else if (position == 1) {
     if (block.mark_recorded) {
-      if (tail.find_first_not_of(" \t") != std::string_view::npos) {
+      // The block's own marker may carry a comment; another's closing the
+      // block is most often a comment that was meant to stay inside.
+      const bool own = marker.skipf == (block.mode == BlockMode::kSkipf);
+      if (!own && tail.find_first_not_of(" \t") != std::string_view::npos) {
         NoteClosingText(state, marker.skipf ? settings.skipf_string
                                             : settings.execf_string);
       }
       CloseBlock(state);
     }
   } else {
+    if (position > 0 && settings.show_notes && !block.label_set.empty()) {
+      NoteIndentedMarker(
+          state, line,
+          marker.skipf ? settings.skipf_string : settings.execf_string);
+    }
     ReadInstructionLine(state, line);
   }
 }
@@ -125,7 +166,10 @@ void RouteLine(RunState& state, std::string_view line) {
 void DefineLabel(RunState& state, std::string_view line,
                  std::string_view marker_tail) {
   if (Prefix(line, 1) == state.settings.comment_string) line.remove_prefix(1);
-  if (line.empty() || !IsAsciiLetter(line.front())) return;
+  if (line.empty() || !IsAsciiLetter(line.front())) {
+    if (state.settings.show_notes) NoteDefinitionPassedOver(state, line);
+    return;
+  }
 
   const std::size_t name_end = line.find_first_of(" \t");
   const std::string_view name = line.substr(0, name_end);
@@ -139,6 +183,16 @@ void DefineLabel(RunState& state, std::string_view line,
     return;
   }
   state.block.AddLabel(label.front(), std::string(name), state.place.line);
+  const std::string_view rest = TrimLeft(marker_tail);
+  if (state.settings.show_notes && rest.size() > 1 && rest[1] != ' ' &&
+      rest[1] != '\t') {
+    const Marker marker = FindMarker(line, state.settings);
+    NoteMarkerReadAsLabel(state, name,
+                          marker.skipf ? state.settings.skipf_string
+                                       : state.settings.execf_string,
+                          marker_tail);
+    state.notes.block.marker_read_labels.push_back(label.front());
+  }
 }
 
 }  // namespace velmo

@@ -24,7 +24,8 @@ struct Marker {
 Marker FindMarker(std::string_view line, const Settings& settings);
 
 // What a line must hold to be able to hold a marker: the two bytes that
-// both markers begin with, or else either marker's first byte.
+// both markers begin with, or else either marker's first byte; and, for
+// the notes, what may open a brace comment or a condition.
 LineFilter MarkerFilter(const Settings& settings);
 
 // Reads the source to its end and routes every non-empty line; outside a

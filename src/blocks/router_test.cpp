@@ -39,10 +39,10 @@ TEST(RouterTest, DefinitionEdgeCases) {
       {"'name ''' \ta", "", "",
        "' *Error* in line 1 : Not alphanumeric \t\r\n"},
       {"'ab'''c", "c", "ab'''c", ""},
-      {"'x  ''", "", "", ""},          // too short: an instruction line
-      {"\tmov x ''' a", "", "", ""},   // indented: dropped
-      {"'9lives ''' a", "", "", ""},   // names begin with a letter
-      {"Bare '' e", "e", "Bare", ""},  // EXECF marker, no comment byte
+      {"'x  ''", "", "", ""},         // too short: an instruction line
+      {"\tmov x ''' a", "", "", ""},  // indented: dropped
+      {"'9lives ''' a", "", "", ""},  // names begin with a letter
+      {"Bare '' e", "", "", ""},      // code, not a comment line
       {"'tab\tname ''' t", "t", "tab", ""},
   };
   for (const Case& c : cases) {
@@ -51,6 +51,78 @@ TEST(RouterTest, DefinitionEdgeCases) {
     EXPECT_EQ(run.state.block.label_set, c.labels) << c.line;
     EXPECT_EQ(run.state.block.pattern_names[1], c.first_name) << c.line;
     EXPECT_EQ(run.Output(), c.output) << c.line;
+  }
+}
+
+// A line of code is never a definition while the comment marker is one
+// byte: only a comment line can be. With a longer comment marker, a
+// definition begins with the letter of its name.
+TEST(RouterTest, OnlyCommentLinesDefineUnderAOneByteCommentMarker) {
+  struct Case {
+    const char* line;
+    const char* one_byte;  // "label name" it defines, or "" for none
+    const char* two_bytes;
+  } cases[] = {
+      {"zk_jr         '' JR and DJNZ", "", "J zk_jr"},
+      {"PUB name() '' doc", "", "d PUB"},
+      {"CON NAME = 1 '' doc", "", "d CON"},
+      {"REGION_60HZ = %10 '' a Americas", "", "a REGION_60HZ"},
+      {"'Name ''' a", "a Name", ""},
+      {"'Name '' a", "a Name", ""},
+      {"Name ''' a", "", "a Name"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string comment : {"'", "//"}) {
+      TestRun run;
+      run.state.settings.comment_string = comment;
+      run.Feed({c.line});
+      const BlockState& block = run.state.block;
+      const std::string defined =
+          block.label_set.empty()
+              ? ""
+              : block.label_set + " " + block.pattern_names[1];
+      EXPECT_EQ(defined, comment.size() == 1 ? c.one_byte : c.two_bytes)
+          << c.line << " with comment.string " << comment;
+    }
+  }
+}
+
+// Such a line opens no block before the definitions, and inside a block it
+// is an instruction line that records nothing with its doc comment.
+TEST(RouterTest, CodeWithADocCommentOpensNoBlockAndMarksNothing) {
+  TestRun run;
+  run.state.settings.show_notes = false;
+  run.Feed({"start   mov x, #1 '' set up x", "'rdbyte ''' a", "'rdword ''' b"});
+  EXPECT_EQ(run.state.block.label_set, "ab");
+  EXPECT_EQ(run.state.block.mode, BlockMode::kSkipf);
+  run.Feed({"        nop             ' ab",
+            "mk_write '' for ops that have two directional modes",
+            "        nop             ' a|", "'''"});
+  EXPECT_EQ(run.Output(),
+            "rdbyte_\t\t=\t%00\r\nrdword_\t\t=\t%10\r\n\r\n"
+            "rdbyte_0\t=\t2\r\nrdword_0\t=\t1\r\n\r\n");
+  EXPECT_EQ(run.state.totals.skip_patterns, 2);
+}
+
+// A UTF-8 byte-order mark before the first line is passed over, as a
+// Spin2 compiler passes over it; anywhere else it is a byte of the line.
+TEST(RouterTest, ByteOrderMarkBeforeTheFirstLine) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string first = mark + "'rdbyte ''' a";
+  for (const bool notes : {true, false}) {
+    TestRun plain;
+    plain.state.settings.show_notes = notes;
+    plain.Feed({"'rdbyte ''' a", "        nop ' a", "'''"});
+    TestRun marked;
+    marked.state.settings.show_notes = notes;
+    marked.Feed({first, "        nop ' a", "'''"});
+    EXPECT_EQ(marked.Output(), plain.Output());
+    EXPECT_EQ(plain.state.totals.skip_patterns, 1);
+    EXPECT_EQ(marked.state.totals.skip_patterns, 1);
+    TestRun later;
+    later.state.settings.show_notes = notes;
+    later.Feed({"' a comment", first, "        nop ' a", "'''"});
+    EXPECT_EQ(later.state.totals.skip_patterns, 0);
   }
 }
 

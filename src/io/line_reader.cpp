@@ -85,6 +85,20 @@ bool LineReader::AtEndOfBuffer() {
   return ended_;
 }
 
+std::int64_t LineReader::BytesAfterCtrlZ() {
+  if (!AtEndOfFile() || next_ == end_ || buffer_[next_] != kCtrlZ) return 0;
+  std::int64_t left = static_cast<std::int64_t>(end_ - next_ - 1);
+  // The buffer's bytes are counted; the rest of the file goes through it.
+  end_ = next_ + 1;
+  while (!data_ended_) {
+    const std::size_t got =
+        file_->Read(buffer_.get() + end_, buffer_size_ - end_);
+    if (got == 0) data_ended_ = true;
+    left += static_cast<std::int64_t>(got);
+  }
+  return left;
+}
+
 std::string_view LineReader::ReadTextLine() {
   if (AtEndOfFile()) throw RunFailure(kInputPastEnd);
   std::string_view line;
@@ -160,6 +174,7 @@ std::string_view LineReader::GatherLine() {
     if (c == kCtrlZ) {
       next_ = stop;
       ended_ = true;
+      line_ended_by_ctrl_z_ = true;
       break;
     }
     next_ = stop + 1;

@@ -50,6 +50,13 @@ class LineReader {
   // file" when AtEndOfFile() holds.
   std::string_view ReadTextLine();
 
+  // Once the data has ended at a Ctrl-Z: the number of bytes behind it,
+  // which no line holds (the rest of the file is read to count them); 0
+  // when the data ended otherwise.
+  std::int64_t BytesAfterCtrlZ();
+  // The last line read was ended by a Ctrl-Z, not by a line end.
+  bool LineEndedByCtrlZ() const { return line_ended_by_ctrl_z_; }
+
   // Passes over the lines that follow in the buffer and cannot match the
   // filter, as ScanPlainLines tells them, and returns their number. The
   // line after them is read as ever.
@@ -95,6 +102,7 @@ class LineReader {
   ReadProgress* progress_ = nullptr;
   std::int64_t bytes_read_ = 0;
   bool ended_ = false;  // no line is left: end of the data or Ctrl-Z
+  bool line_ended_by_ctrl_z_ = false;
 };
 
 }  // namespace velmo

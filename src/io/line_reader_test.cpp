@@ -110,5 +110,34 @@ TEST(LineReaderDeathTest, BufferTooSmall) {
                "check failed: buffer_size >= kSmallestBufferSize");
 }
 
+// The bytes behind a Ctrl-Z are counted once the lines are read, across
+// any number of reads; a line that the Ctrl-Z cuts is told from a Ctrl-Z
+// at a line's start.
+TEST(LineReaderTest, BytesAfterCtrlZ) {
+  const std::string tail(100000, 'x');
+  struct Case {
+    std::string bytes;
+    std::int64_t after;
+    bool cut;
+  } cases[] = {
+      {"a\r\n\x1a" + tail, 100000, false},
+      {"a\r\nb\x1a"
+       "cd",
+       2, true},
+      {"a\r\n\x1a", 0, false},
+      {"a\r\nb", 0, false},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t chunk :
+         {std::size_t{1}, std::size_t{7}, std::size_t{1} << 16}) {
+      LineReader reader(std::make_unique<ChunkedFile>(c.bytes, chunk),
+                        LineReader::kSmallestBufferSize);
+      while (!reader.AtEndOfFile()) reader.ReadTextLine();
+      EXPECT_EQ(reader.BytesAfterCtrlZ(), c.after) << c.bytes.substr(0, 8);
+      EXPECT_EQ(reader.LineEndedByCtrlZ(), c.cut) << c.bytes.substr(0, 8);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmo

@@ -139,7 +139,7 @@ class Scan {
       hit = _mm_or_si128(hit,
                          _mm_cmpeq_epi8(here, _mm_set1_epi8(filter_.second)));
     }
-    const __m128i stops = _mm_or_si128(
+    __m128i stops = _mm_or_si128(
         hit, _mm_or_si128(_mm_cmpeq_epi8(here, _mm_setzero_si128()),
                           _mm_cmpeq_epi8(here, _mm_set1_epi8(kCtrlZ))));
     const __m128i lf = _mm_set1_epi8('\n');
@@ -147,6 +147,12 @@ class Scan {
     const __m128i lone_cr = _mm_andnot_si128(
         _mm_cmpeq_epi8(after, lf), _mm_cmpeq_epi8(here, _mm_set1_epi8('\r')));
     const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(here, lf), lone_cr);
+    if (filter_.spin2_comments) {
+      // A "#" in column 1 stops the scan at the end of the line before it.
+      stops = _mm_or_si128(
+          _mm_or_si128(stops, _mm_cmpeq_epi8(here, _mm_set1_epi8('{'))),
+          _mm_and_si128(ends, _mm_cmpeq_epi8(after, _mm_set1_epi8('#'))));
+    }
     return {static_cast<unsigned>(_mm_movemask_epi8(stops)),
             static_cast<unsigned>(_mm_movemask_epi8(ends))};
   }
@@ -166,7 +172,7 @@ class Scan {
       hit = _mm256_or_si256(
           hit, _mm256_cmpeq_epi8(here, _mm256_set1_epi8(filter_.second)));
     }
-    const __m256i stops = _mm256_or_si256(
+    __m256i stops = _mm256_or_si256(
         hit,
         _mm256_or_si256(_mm256_cmpeq_epi8(here, _mm256_setzero_si256()),
                         _mm256_cmpeq_epi8(here, _mm256_set1_epi8(kCtrlZ))));
@@ -175,6 +181,13 @@ class Scan {
         _mm256_andnot_si256(_mm256_cmpeq_epi8(after, lf),
                             _mm256_cmpeq_epi8(here, _mm256_set1_epi8('\r')));
     const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi8(here, lf), lone_cr);
+    if (filter_.spin2_comments) {
+      stops = _mm256_or_si256(
+          _mm256_or_si256(stops,
+                          _mm256_cmpeq_epi8(here, _mm256_set1_epi8('{'))),
+          _mm256_and_si256(ends,
+                           _mm256_cmpeq_epi8(after, _mm256_set1_epi8('#'))));
+    }
     return {static_cast<unsigned>(_mm256_movemask_epi8(stops)),
             static_cast<unsigned>(_mm256_movemask_epi8(ends))};
   }
@@ -217,16 +230,22 @@ class Scan {
     const char c = data_[at_];
     if (c == '\n' || c == '\r') {
       if (at_ - result_.next > kLimit) return false;
+      std::size_t end = at_;
       if (c == '\r') {
         if (at_ + 1 >= to_) return false;  // CR LF or CR: not known yet
-        if (data_[at_ + 1] == '\n') ++at_;
+        if (data_[at_ + 1] == '\n') ++end;
       }
-      ++at_;
+      // The line before a "#" in column 1 goes too, as the wide ways see it.
+      if (filter_.spin2_comments && end + 1 < to_ && data_[end + 1] == '#') {
+        return false;
+      }
+      at_ = end + 1;
       ++result_.count;
       result_.next = at_;
       return true;
     }
     if (c == '\0' || c == kCtrlZ || Hit(c)) return false;
+    if (filter_.spin2_comments && c == '{') return false;
     ++at_;
     return true;
   }
@@ -275,6 +294,7 @@ ScanWidth WidestScan() {
 PlainLines ScanPlainLinesAs(ScanWidth width, const char* data, std::size_t from,
                             std::size_t to, const LineFilter& filter) {
   if (filter.kind == LineFilter::Kind::kEveryLine) return {0, from};
+  if (filter.spin2_comments && from < to && data[from] == '#') return {0, from};
   Scan scan(data, from, to, filter);
   bool going = true;
   switch (width) {

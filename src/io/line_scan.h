@@ -2,10 +2,11 @@
 // counts only when it may hold a block marker. ScanPlainLines counts the
 // whole lines of a buffer that hold none of the filter's bytes, 16 or 32
 // bytes at a time, and stops at the first line that needs the careful
-// reader: one that may hold a marker, holds a NUL or a Ctrl-Z, would pass
-// the text limit, or does not end within the buffer (a CR as the last byte
-// included, since the next byte tells CR LF from CR). The line rules stay
-// the line reader's: this scan only ever hands a line over unread.
+// reader: one that may hold a marker (or, for the notes, a "{" or a "#"
+// in column 1), holds a NUL or a Ctrl-Z, would pass the text limit, or does
+// not end within the buffer (a CR as the last byte included, since the
+// next byte tells CR LF from CR). The line rules stay the line reader's:
+// this scan only ever hands a line over unread.
 #ifndef VELMO_IO_LINE_SCAN_H_
 #define VELMO_IO_LINE_SCAN_H_
 
@@ -27,6 +28,9 @@ struct LineFilter {
   Kind kind = Kind::kEveryLine;
   char first = 0;
   char second = 0;
+  // Also a "{" anywhere, or a "#" in column 1: a Spin2 brace comment or a
+  // line of conditional compilation, which the notes follow.
+  bool spin2_comments = false;
 };
 
 struct PlainLines {

@@ -17,6 +17,9 @@ namespace {
 
 constexpr LineFilter kPair{LineFilter::Kind::kPair, '\'', '\''};
 constexpr LineFilter kEither{LineFilter::Kind::kEitherByte, '\'', '#'};
+// With the notes: also "{" and a "#" in column 1.
+constexpr LineFilter kPairAndComments{LineFilter::Kind::kPair, '\'', '\'',
+                                      true};
 
 // Pieces whose every order puts each line rule next to every other one:
 // CR LF, lone CR and LF, NUL (also inside a marker), Ctrl-Z, the filter's
@@ -30,6 +33,7 @@ const std::vector<std::string> kPieces = {"ab",
                                           "''",
                                           "'\n'",
                                           "#",
+                                          "{",
                                           std::string("'\0'", 3),
                                           "\x1a",
                                           "plain text of a line",
@@ -74,7 +78,7 @@ TEST(LineScanTest, ChunksAgreeWithBytes) {
   for (const ScanWidth way : WideWays()) {
     for (const std::string& source : Sources()) {
       const std::string data = lead + source + lead + lead;
-      for (const LineFilter& filter : {kPair, kEither}) {
+      for (const LineFilter& filter : {kPair, kEither, kPairAndComments}) {
         for (std::size_t from : {std::size_t{0}, std::size_t{42}}) {
           for (std::size_t to = from; to <= data.size(); ++to) {
             const PlainLines fast =
@@ -146,6 +150,10 @@ std::vector<NumberedLine> Lines(const std::string& source, std::size_t chunk,
 }
 
 bool HoldsFilter(const std::string& line, const LineFilter& filter) {
+  if (filter.spin2_comments &&
+      (line.find('{') != std::string::npos || line.starts_with('#'))) {
+    return true;
+  }
   if (filter.kind == LineFilter::Kind::kPair) {
     return line.find(std::string{filter.first, filter.second}) !=
            std::string::npos;
@@ -180,6 +188,7 @@ TEST(LineScanTest, PassingOverKeepsEveryLineThatMatters) {
     for (std::size_t chunk : {1u, 2u, 3u, 7u, 16u, 17u, 64u, 1u << 16}) {
       ExpectSameReading(source, chunk, kPair);
       ExpectSameReading(source, chunk, kEither);
+      ExpectSameReading(source, chunk, kPairAndComments);
     }
   }
 }

@@ -83,8 +83,13 @@ void NoteLabelsWithoutColumns(RunState& state) {
   for (const AnnotationColumn& column : block.columns) {
     owns[block.LabelIndex(column.owner)] = true;
   }
+  const std::string& marker_read = state.notes.block.marker_read_labels;
   for (std::size_t index = 1; index <= block.label_set.size(); ++index) {
-    if (owns[index]) continue;
+    // A label read from a comment has its own note.
+    if (owns[index] ||
+        marker_read.find(block.label_set[index - 1]) != std::string::npos) {
+      continue;
+    }
     std::string text = "label ";
     text.push_back(block.label_set[index - 1]);
     text.append(" (").append(block.pattern_names[index]);
@@ -94,13 +99,21 @@ void NoteLabelsWithoutColumns(RunState& state) {
 }
 
 // A constant that a Spin2 compiler would refuse: not a name, or the name of
-// one written before (Spin2 names ignore case).
+// one written before; or one it takes in place of its own symbol.
 void NoteConstantName(RunState& state, std::string_view name,
                       std::uint64_t hash, std::int64_t closing_line) {
   const std::string_view fault = Spin2NameFault(name);
   if (!fault.empty()) {
     std::string text = "constant ";
     text.append(name).append(" is not a Spin2 name: ").append(fault);
+    ReportNote(state, closing_line, text);
+  }
+  if (IsSpin2BuiltInSymbol(name)) {
+    std::string text = "constant ";
+    text.append(name).append(
+        " replaces Spin2's own symbol of that name: a compiler takes it "
+        "without a word, and the code that uses the symbol gets the "
+        "pattern; rename the variant");
     ReportNote(state, closing_line, text);
   }
   if (const EarlierName* earlier =
@@ -110,9 +123,23 @@ void NoteConstantName(RunState& state, std::string_view name,
     text.append(name).append(" is the same Spin2 name as ");
     text.append(earlier->name).append(", written at line ");
     text.append(CountText(earlier->line, line));
-    text.append(" (Spin2 names ignore case)");
+    if (earlier->name != name) text.append(" (Spin2 names ignore case)");
     ReportNote(state, closing_line, text);
   }
+}
+
+// An EXECF pattern's bit 0 stands for the first long after the jump: for
+// a column whose first mark comes later, the jump must go to that line.
+void NoteExecfEntry(RunState& state, std::size_t n, std::string_view name) {
+  const std::vector<std::int64_t>& lines = state.notes.block.column_start_lines;
+  if (n >= lines.size() || lines[n] == 0) return;
+  CountBuffer buffer;
+  const std::string_view line = CountText(lines[n], buffer);
+  std::string text(name);
+  text.append(" starts at line ").append(line);
+  text.append(": EXECF must jump to this line (##(").append(name);
+  text.append(" << 10) | label_of_line_").append(line).append(")");
+  ReportNote(state, lines[n], text);
 }
 
 }  // namespace
@@ -163,7 +190,8 @@ void CloseBlock(RunState& state) {
   if (block.zero_bits_flag) zero_bits.reserve(block.columns.size());
   std::string value;  // room used again by every constant
   std::string full_name;
-  for (const AnnotationColumn& annotation_column : block.columns) {
+  for (std::size_t n = 0; n < block.columns.size(); ++n) {
+    const AnnotationColumn& annotation_column = block.columns[n];
     const std::size_t index = block.LabelIndex(annotation_column.owner);
     if (index == 0) continue;
     std::string& name = block.pattern_names[index];
@@ -193,6 +221,9 @@ void CloseBlock(RunState& state) {
                                      ? hashes.constant[index]
                                      : ConstantNames::Hash({full_name});
       NoteConstantName(state, full_name, hash, closing_line);
+      if (block.mode == BlockMode::kExecf && !name.empty()) {
+        NoteExecfEntry(state, n, full_name);
+      }
     }
     // A second column of the same label finds the name empty.
     name.clear();
@@ -209,6 +240,7 @@ void CloseBlock(RunState& state) {
   state.output.WriteLine("");
 
   block = BlockState{};
+  state.notes.block = BlockNotes{};
 }
 
 }  // namespace velmo

@@ -89,9 +89,31 @@ constexpr std::string_view kReservedWords[] = {
     "xoro32",    "xstop",   "xzero",     "zerox",
 };
 
-// Kept in byte order, for whoever looks a word up or adds one.
+// Spin2's own symbols and the symbols it reads from the program for the
+// clock and for debugging, in lower case and in byte order.
+constexpr std::string_view kBuiltInSymbols[] = {
+    "_clkfreq",          "_clkmode",
+    "_errfreq",          "_rcfast",
+    "_rcslow",           "_xinfreq",
+    "_xtlfreq",          "clkfreq",
+    "clkfreq_",          "clkmode",
+    "clkmode_",          "debug_baud",
+    "debug_coginit",     "debug_cogs",
+    "debug_delay",       "debug_display_left",
+    "debug_display_top", "debug_height",
+    "debug_left",        "debug_log_size",
+    "debug_main",        "debug_pin",
+    "debug_timestamp",   "debug_top",
+    "debug_width",       "debug_windows_off",
+    "download_baud",
+};
+
+// Both lists are kept in byte order: the symbols for the search below,
+// the words for whoever looks one up or adds one.
 static_assert(std::is_sorted(std::begin(kReservedWords),
                              std::end(kReservedWords)));
+static_assert(std::is_sorted(std::begin(kBuiltInSymbols),
+                             std::end(kBuiltInSymbols)));
 
 // The bytes of a name after its first: ASCII letters and digits, and "_".
 constexpr std::array<bool, 256> kNameBytes = [] {
@@ -187,6 +209,16 @@ bool IsSpin2ReservedWord(std::string_view name) {
     if (slot == 0) return false;
     if (kReservedWords[slot - 1] == folded) return true;
   }
+}
+
+bool IsSpin2BuiltInSymbol(std::string_view name) {
+  // Each begins with "_", "c" or "d": most names need no search.
+  if (name.empty()) return false;
+  const char first = LowerAscii(name.front());
+  if (first != '_' && first != 'c' && first != 'd') return false;
+  const std::string lower = LowerAscii(name);
+  return std::binary_search(std::begin(kBuiltInSymbols),
+                            std::end(kBuiltInSymbols), std::string_view(lower));
 }
 
 std::string_view Spin2NameFault(std::string_view name) {

@@ -14,6 +14,11 @@ std::string_view Spin2NameFault(std::string_view name);
 
 bool IsSpin2ReservedWord(std::string_view name);
 
+// A symbol that Spin2 defines itself, or reads from the program to set up
+// the clock and debugging (clkfreq_, _clkfreq, debug_baud, ...). A constant
+// of such a name compiles, and replaces the symbol.
+bool IsSpin2BuiltInSymbol(std::string_view name);
+
 }  // namespace velmo
 
 #endif  // VELMO_PATTERNS_SPIN2_NAMES_H_

@@ -270,6 +270,9 @@ TEST_F(DriverTest, EverySourceIsARunOfItsOwn) {
   EXPECT_EQ(r.err,
             "VELMO.INI:1: note: unknown key show.bit (show.bits?)\n"
             "A.SPIN2:2: error: No label for b\n"
+            "A.SPIN2:1: note: the block opened here (A) is still open at the "
+            "end of the source, so velmo writes nothing for it; close it with "
+            "a line that begins with ''' in column 1\n"
             "Input file not found\n"
             "velmo: error: cannot read B.SPIN2: No such file or directory\n");
   EXPECT_TRUE(fs_.files.count("A.VLM") && fs_.files.count("C.VLM"));
@@ -683,80 +686,6 @@ TEST_F(DriverTest, SettingsNotesComeBeforeThePrompt) {
             "Source input file? \nInput past end of file in standard input\n"
             "velmo: error: standard input ended before a source name was "
             "given\n");
-}
-
-TEST_F(DriverTest, Spin2Notes) {
-  const std::string open = "'A ''' a\r\n nop 'a\r\n";
-  const std::string close = "'''\r\n";
-  struct Case {
-    std::string settings, source, err;
-  } cases[] = {
-      // Commented-out lines that still count.
-      {"", open + "' nop 'a\r\n" + close,
-       "DEMO.SPIN2:3: note: commented-out line counts 1 long in the "
-       "patterns, but a compiler emits none for it: remove the annotation or "
-       "the comment marker\n"},
-      {"", open + "\t' mov x, ##5 '|\r\n" + close,
-       "DEMO.SPIN2:3: note: commented-out line counts 2 longs in the "
-       "patterns, but a compiler emits none for them: remove the annotation "
-       "or the comment marker\n"},
-      // Instructions without annotations.
-      {"", open + " add x, #1\r\n\tsub x, #1 ' (plain comment)\r\n" + close,
-       "DEMO.SPIN2:3: note: instruction without an annotation: a compiler "
-       "emits it, but the patterns count no long for it, so every later bit "
-       "moves; annotate it\n"
-       "DEMO.SPIN2:4: note: instruction without an annotation: a compiler "
-       "emits it, but the patterns count no long for it, so every later bit "
-       "moves; annotate it\n"},
-      {"", open + " debug(udec(x))\r\n" + close,
-       "DEMO.SPIN2:3: note: debug() without an annotation emits a long only "
-       "in a debug build: the patterns fit the build without debugging\n"},
-      // A closing line with more than its marker.
-      {"", "'A '' a\r\n nop 'a\r\n'' Returns the sum\r\n nop 'a\r\n''\r\n",
-       "DEMO.SPIN2:3: note: this line closed the block: it begins with the "
-       "marker '' (a comment that begins so, such as '' text, ends a "
-       "block)\n"},
-      // The marker and blanks only: no text behind it.
-      {"", "'A '' a\r\n nop 'a\r\n'' \t\r\n", ""},
-      // Block ends.
-      {"", "'A ''' a\r\n'B ''' b\r\n nop 'a\r\n" + close,
-       "DEMO.SPIN2:2: note: label b (B) owns no column: no constant is "
-       "written for it\n"},
-      {"", "'Path '' a\r\n nop 'a\r\n''\r\n'path '' a\r\n nop 'a\r\n''\r\n",
-       "DEMO.SPIN2:6: note: constant path_ is the same Spin2 name as Path_, "
-       "written at line 3 (Spin2 names ignore case)\n"},
-      {"name.prefix = 9", "'A '' a\r\n nop 'a\r\n''\r\n",
-       "DEMO.SPIN2:3: note: constant 9A_ is not a Spin2 name: a name begins "
-       "with a letter or _\n"},
-      {"name.suffix =", "'Org '' a\r\n nop 'a\r\n''\r\n",
-       "DEMO.SPIN2:3: note: constant Org is not a Spin2 name: it is a "
-       "reserved word\n"},
-      {"name.suffix = -x", "'A '' a\r\n nop 'a\r\n''\r\n",
-       "DEMO.SPIN2:3: note: constant A-x is not a Spin2 name: a name holds "
-       "only letters, digits and _\n"},
-      // Passed over: comment lines, directives, a label alone, a blank line,
-      // the closing marker alone.
-      {"",
-       open + "' a comment\r\n        ' an indented comment\r\nloop\r\n" +
-           " org\r\n\tres 1\r\n fit 496\r\n orgh\r\n  #ifdef X\r\n   \r\n" +
-           " ORG\r\n\tRES 1\r\n" + close,
-       ""},
-  };
-  for (const Case& c : cases) {
-    std::string output;
-    for (const bool notes : {true, false}) {
-      fs_.files = {
-          {"VELMO.INI", (notes ? "" : "show.notes = 0\r\n") + c.settings},
-          {"DEMO.SPIN2", c.source}};
-      console_ = MemoryConsole();
-      const Result r = Run({"demo"});
-      EXPECT_EQ(r.err, notes ? c.err : "") << c.source;
-      EXPECT_EQ(r.status, ExitStatus::kCompleted) << c.source;
-      // Notes change nothing else.
-      if (notes) output = fs_.files["DEMO.VLM"];
-      EXPECT_EQ(fs_.files["DEMO.VLM"], output) << c.source;
-    }
-  }
 }
 
 TEST_F(DriverTest, NameWithNulNamesNoFile) {

@@ -13,6 +13,7 @@
 #include "state/block_state.h"
 #include "state/constant_names.h"
 #include "state/settings.h"
+#include "state/source_notes.h"
 
 namespace velmo {
 
@@ -35,6 +36,8 @@ struct RunState {
   // Each diagnostic again, and the notes, for standard error.
   MessageStream messages;
   ConstantNames constant_names;
+  // What the notes for Spin2 sources follow from line to line.
+  SourceNotes notes;
   // The file being worked on and, while the source or the settings file is
   // read, the number of the line being read: the one count of lines that
   // diagnostics and failure reports name.

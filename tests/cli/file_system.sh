@@ -47,7 +47,7 @@ printf "'A ''' a\r\n nop 'b\r\n'''\r\n" >"$work/src/blink.spin2"
 printf "'A ''' a\r\n nop 'a\r\n'''\r\n" >"$work/src/BLINK.SPIN2"
 run_velmo src/blink.spin2
 check "typed exactly: status" 1 "$status"
-check "typed exactly: the file read" "src/blink.spin2:2: error: No label for b" "$err"
+check "typed exactly: the file read" "src/blink.spin2:2: error: No label for b" "$(head -n 1 <<<"$err")"
 check "typed exactly: console" $'Input  file = src/BLINK.SPIN2\nOutput file = src/BLINK.VLM\nWarnings = 0 \nErrors = 1 ' "$out"
 run_velmo src/Blink.Spin2
 check "derived name: status" 0 "$status"
@@ -55,7 +55,7 @@ check "derived name: no message" "" "$err"
 rm "$work/src/BLINK.SPIN2"
 run_velmo src/BLINK
 check "found ignoring case: status" 1 "$status"
-check "found ignoring case: the file named" "src/blink.spin2:2: error: No label for b" "$err"
+check "found ignoring case: the file named" "src/blink.spin2:2: error: No label for b" "$(head -n 1 <<<"$err")"
 check "one output, in upper case" "BLINK.VLM blink.spin2" "$(cd "$work/src" && ls | tr '\n' ' ' | sed 's/ $//')"
 
 # A source name that is a directory cannot be opened.

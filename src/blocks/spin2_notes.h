@@ -1,0 +1,51 @@
+// Notes for Spin2 sources: lines that velmo reads one way and a Spin2
+// compiler another, so that the patterns would be right for velmo and wrong
+// in the program. Each note goes to standard error only, with show.notes
+// on; nothing here changes the output, the counts or how a line is read.
+#ifndef VELMO_BLOCKS_SPIN2_NOTES_H_
+#define VELMO_BLOCKS_SPIN2_NOTES_H_
+
+#include <string_view>
+
+#include "io/line_reader.h"
+#include "state/run_state.h"
+
+namespace velmo {
+
+// Follows a line that the router reads through Spin2's brace comments and
+// conditional compilation ("#if" ... "#endif" in column 1). Lines that the
+// fast scan passes over hold no "{" and no "#" in column 1, so they change
+// neither.
+void TrackSpin2Line(SourceNotes& notes, std::string_view line,
+                    std::int64_t number);
+
+// Inside a block: a line that records no mark (`line` as written).
+void NoteUnannotatedLine(RunState& state, std::string_view line);
+
+// Inside a block: a line whose marks were recorded, `longs` of them per
+// column. `code` is its text before the comment marker, `commented_out`
+// whether it was a comment line read from its second byte, `labelled`
+// whether it begins in column 1.
+void NoteCountedLine(RunState& state, std::string_view code, int longs,
+                     bool commented_out, bool labelled);
+
+// Inside a block: a line whose first text is `marker` alone, indented.
+void NoteIndentedMarker(RunState& state, std::string_view line,
+                        std::string_view marker);
+
+// A definition line whose name text (after the comment byte) does not begin
+// with a letter, and so is passed over.
+void NoteDefinitionPassedOver(RunState& state, std::string_view name_text);
+
+// A definition whose label character is followed by more text: most often
+// a comment that begins with the marker. `tail` is the text after
+// `marker`.
+void NoteMarkerReadAsLabel(RunState& state, std::string_view name,
+                           std::string_view marker, std::string_view tail);
+
+// At the end of the source: a block still open, a Ctrl-Z before the end.
+void NoteSourceEnd(RunState& state, LineReader& source);
+
+}  // namespace velmo
+
+#endif  // VELMO_BLOCKS_SPIN2_NOTES_H_
