@@ -11,18 +11,22 @@
 // - standard error holds one "F.SPIN2:LINE: error|warning: " line for each
 //   diagnostic line of the output, before any failure report;
 // - with show.statistics and show.warnings on, the summary's warning and
-//   error counts equal the diagnostic lines written, and the console's too.
+//   error counts equal the diagnostic lines written, and the console's too;
+// - a listing (-l) changes nothing else, is written exactly when the
+//   output is, and ends with the statistics lines.
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/failure.h"
 #include "base/numbers.h"
 #include "base/text.h"
 #include "io/line_reader.h"
 #include "run/driver.h"
+#include "run/listing_option.h"
 #include "run/source_name.h"
 #include "state/settings.h"
 #include "support/memory_platform.h"
@@ -40,6 +44,8 @@ struct Outcome {
   std::string out, err;
   std::string output;  // the output file, when there is one
   bool has_output;
+  std::string listing;  // the listing, when one was asked for and written
+  bool has_listing = false;
   // Standard error split into its diagnostic lines and what follows them.
   std::int64_t err_errors = 0, err_warnings = 0;
   std::string err_rest;
@@ -105,15 +111,25 @@ void SplitStandardError(Outcome& outcome, const std::string& input_name) {
   outcome.err_rest = std::string(rest);
 }
 
+// `listing_name` is the listing asked for with -l; empty for none.
 Outcome Run(const std::string& ini, const std::string& source,
-            const std::string& input_name, const std::string& output_name) {
+            const std::string& input_name, const std::string& output_name,
+            const std::string& listing_name = "") {
   MemoryFileSystem fs;
   fs.files[kSettingsFileName] = ini;
   fs.files[input_name] = source;
   MemoryConsole console;
   Outcome outcome;
-  outcome.status = static_cast<int>(
-      RunVelmo({"--max-messages=0", "F"}, fs, console, kReadBufferSize));
+  std::vector<std::string> arguments = {"--max-messages=0", "F"};
+  if (!listing_name.empty()) arguments.push_back("-l");
+  outcome.status =
+      static_cast<int>(RunVelmo(arguments, fs, console, kReadBufferSize));
+  if (!listing_name.empty() && listing_name != input_name &&
+      listing_name != output_name) {
+    const auto listing = fs.files.find(listing_name);
+    outcome.has_listing = listing != fs.files.end();
+    if (outcome.has_listing) outcome.listing = listing->second;
+  }
   outcome.out = console.out;
   outcome.err = console.err;
   const auto output = fs.files.find(output_name);
@@ -216,6 +232,38 @@ void CheckCounts(const Outcome& outcome, const Settings& s) {
   }
 }
 
+// The same run with a listing asked for.
+void CheckListing(const Outcome& plain, const Outcome& listed,
+                  const Settings& s) {
+  // A listing whose name leads to the source or the output stops the run.
+  if (listed.status == 2 &&
+      listed.err_rest.starts_with("Listing file would overwrite ")) {
+    return;
+  }
+  if (listed.status != plain.status || listed.out != plain.out ||
+      listed.err != plain.err || listed.output != plain.output ||
+      listed.has_output != plain.has_output) {
+    Fail("a listing changed the run", listed);
+  }
+  if (listed.has_listing != plain.has_output) {
+    Fail("a listing without the output, or the output without it", listed);
+  }
+  if (!listed.has_listing || !s.show_statistics) return;
+  // The output's last four lines, CR LF ended, are the listing's, LF ended.
+  std::string want;
+  std::string_view rest = plain.output;
+  for (int line = 0; line < 4 && !rest.empty(); ++line) {
+    rest.remove_suffix(2);
+    const std::size_t start = rest.rfind("\r\n");
+    const std::size_t from = start == std::string_view::npos ? 0 : start + 2;
+    want.insert(0, std::string(rest.substr(from)) + "\n");
+    rest.remove_suffix(rest.size() - from);
+  }
+  if (!listed.listing.ends_with(want)) {
+    Fail("the listing does not end with the statistics", listed);
+  }
+}
+
 }  // namespace
 }  // namespace velmo
 
@@ -252,6 +300,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       quiet.output != first.output || quiet.has_output != first.has_output) {
     Fail("turning notes off changed the run", first);
   }
+  CheckListing(first,
+               Run(ini, source, names.input, names.output,
+                   ListingFileName(names.output, settings.output_type)),
+               settings);
   CheckEnding(first);
   CheckLineEnds(first);
   if (settings_read) CheckCounts(first, settings);

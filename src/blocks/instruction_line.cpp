@@ -212,7 +212,8 @@ void ReadInstructionLine(RunState& state, std::string_view line) {
   if (annotation.empty()) return;
 
   const int longs = LongCount(line, c);
-  if (AnnotationReader(state, longs).Read(annotation)) {
+  const bool marked = AnnotationReader(state, longs).Read(annotation);
+  if (marked) {
     state.block.long_count += longs;
     state.totals.instruction_longs += longs;
     if (state.settings.show_notes) {
@@ -221,6 +222,10 @@ void ReadInstructionLine(RunState& state, std::string_view line) {
       NoteCountedLine(state, Prefix(line, c - 1), longs, commented_out,
                       labelled);
     }
+  }
+  if (state.listing != nullptr) {
+    state.listing->RecordLine(state.block, state.place.line, written,
+                              marked ? longs : 0, annotation.size());
   }
 }
 

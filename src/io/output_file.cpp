@@ -70,7 +70,7 @@ class ReplacingOutputFile : public OutputFile {
     if (!created_ || committed_) return;
     fd_.Close();
     (void)VELMO_SYSTEM_CALL(unlink)(temporary_.c_str());
-    ForgetTemporaryFile();
+    ForgetTemporaryFile(slot_);
   }
   ReplacingOutputFile(const ReplacingOutputFile&) = delete;
   ReplacingOutputFile& operator=(const ReplacingOutputFile&) = delete;
@@ -82,7 +82,7 @@ class ReplacingOutputFile : public OutputFile {
     if (fd < 0) FailToCreate(name_, errno);
     fd_.Reset(fd);
     created_ = true;
-    RegisterTemporaryFile(temporary_, fd);
+    slot_ = RegisterTemporaryFile(temporary_, fd);
     TakePermissions(fd, replaced);
   }
 
@@ -99,7 +99,7 @@ class ReplacingOutputFile : public OutputFile {
                        SystemCause("put the output under", name_, errno));
     }
     committed_ = true;
-    ForgetTemporaryFile();
+    ForgetTemporaryFile(slot_);
   }
 
  private:
@@ -116,6 +116,7 @@ class ReplacingOutputFile : public OutputFile {
   std::string name_;
   bool created_ = false;
   bool committed_ = false;
+  int slot_ = kNoTemporarySlot;  // of the signal cleanup
 };
 
 }  // namespace

@@ -211,6 +211,14 @@ class SystemConsole : public Console {
     return value == nullptr ? "" : value;
   }
 
+  bool StandardOutputIsTerminal() override {
+#ifdef _WIN32
+    return _isatty(1);
+#else
+    return ::isatty(1);
+#endif
+  }
+
   void WaitForKey() override {
 #ifdef _WIN32
     while (_kbhit()) _getch();

@@ -76,6 +76,8 @@ class Console {
   virtual bool ErrorIsTerminal() = 0;
   // The environment variable `name`; empty when it is unset.
   virtual std::string Environment(const char* name) = 0;
+  // Standard output is a terminal.
+  virtual bool StandardOutputIsTerminal() { return false; }
   // Empties the keyboard buffer and waits for one key, without echo.
   virtual void WaitForKey() = 0;
 };

@@ -10,28 +10,36 @@ namespace {
 // lock-free atomics: the name is complete before the flag publishes it.
 static_assert(std::atomic<bool>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);
-char temporary_file[4096];
-std::atomic<int> temporary_fd{-1};
-std::atomic<bool> has_temporary_file{false};
+char temporary_files[kTemporarySlots][4096];
+std::atomic<int> temporary_fds[kTemporarySlots] = {-1, -1};
+std::atomic<bool> has_temporary_file[kTemporarySlots] = {false, false};
 
 }  // namespace
 
-void RegisterTemporaryFile(const std::string& path, int fd) noexcept {
-  has_temporary_file.store(false, std::memory_order_release);
-  if (path.size() >= sizeof temporary_file) return;  // cannot be one: too long
-  std::memcpy(temporary_file, path.c_str(), path.size() + 1);
-  temporary_fd.store(fd, std::memory_order_relaxed);
-  has_temporary_file.store(true, std::memory_order_release);
+int RegisterTemporaryFile(const std::string& path, int fd) noexcept {
+  // A path this long cannot be one.
+  if (path.size() >= sizeof temporary_files[0]) return kNoTemporarySlot;
+  for (int slot = 0; slot < kTemporarySlots; ++slot) {
+    if (has_temporary_file[slot].load(std::memory_order_relaxed)) continue;
+    std::memcpy(temporary_files[slot], path.c_str(), path.size() + 1);
+    temporary_fds[slot].store(fd, std::memory_order_relaxed);
+    has_temporary_file[slot].store(true, std::memory_order_release);
+    return slot;
+  }
+  return kNoTemporarySlot;
 }
 
-void ForgetTemporaryFile() noexcept {
-  has_temporary_file.store(false, std::memory_order_release);
+void ForgetTemporaryFile(int slot) noexcept {
+  if (slot < 0 || slot >= kTemporarySlots) return;
+  has_temporary_file[slot].store(false, std::memory_order_release);
 }
 
-const char* TemporaryFileToRemove(int& fd) noexcept {
-  if (!has_temporary_file.load(std::memory_order_acquire)) return nullptr;
-  fd = temporary_fd.load(std::memory_order_relaxed);
-  return temporary_file;
+const char* TemporaryFileToRemove(int slot, int& fd) noexcept {
+  if (!has_temporary_file[slot].load(std::memory_order_acquire)) {
+    return nullptr;
+  }
+  fd = temporary_fds[slot].load(std::memory_order_relaxed);
+  return temporary_files[slot];
 }
 
 }  // namespace velmo

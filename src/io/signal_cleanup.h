@@ -1,5 +1,6 @@
-// What a signal that ends the run must undo: the temporary file of the
-// output being written and a terminal mode changed for the key wait. The
+// What a signal that ends the run must undo: the temporary files of the
+// output and the listing being written and a terminal mode changed for the
+// key wait. The
 // handler reaches them from outside any call, so they are the one state of
 // the program that lives at namespace scope, in signal_cleanup.cpp and the
 // handler's file for the system (signal_cleanup_posix.cpp or _win32.cpp).
@@ -16,14 +17,18 @@ namespace velmo {
 // standard output is a failed write. Called once, by the entry.
 void InstallSignalCleanup();
 
-// The temporary file that a signal removes, open as `fd`; one at a time.
+// The temporary files that a signal removes, each open as its `fd`: the
+// output's and the listing's, in a slot each. Register gives the slot to
+// forget, kNoTemporarySlot when none is free or the path is too long.
 // Nothing here allocates.
-void RegisterTemporaryFile(const std::string& path, int fd) noexcept;
-void ForgetTemporaryFile() noexcept;
+inline constexpr int kTemporarySlots = 2;
+inline constexpr int kNoTemporarySlot = -1;
+int RegisterTemporaryFile(const std::string& path, int fd) noexcept;
+void ForgetTemporaryFile(int slot) noexcept;
 
-// For the handler: the registered file's name and descriptor, or nullptr
-// when none is registered. Safe in a signal handler.
-const char* TemporaryFileToRemove(int& fd) noexcept;
+// For the handler: the name and descriptor of the file registered in
+// `slot`, or nullptr when none is. Safe in a signal handler.
+const char* TemporaryFileToRemove(int slot, int& fd) noexcept;
 
 #ifndef _WIN32
 // Saves the terminal mode of standard input, to be restored by a signal

@@ -20,8 +20,10 @@ constexpr int kCleanedUpSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // Does only what is safe in a handler: atomic loads, unlink, tcsetattr,
 // sigaction and raise.
 extern "C" void CleanUpAndEnd(int signal_number) {
-  int fd = -1;
-  if (const char* name = TemporaryFileToRemove(fd)) ::unlink(name);
+  for (int slot = 0; slot < kTemporarySlots; ++slot) {
+    int fd = -1;
+    if (const char* name = TemporaryFileToRemove(slot, fd)) ::unlink(name);
+  }
   if (has_saved_mode.load(std::memory_order_acquire)) {
     ::tcsetattr(0, TCSANOW, &saved_mode);
   }

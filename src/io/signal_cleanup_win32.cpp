@@ -11,10 +11,12 @@ namespace velmo {
 namespace {
 
 extern "C" void CleanUpAndEnd(int signal_number) {
-  int fd = -1;
-  if (const char* name = TemporaryFileToRemove(fd)) {
-    if (fd >= 0) _close(fd);
-    _unlink(name);
+  for (int slot = 0; slot < kTemporarySlots; ++slot) {
+    int fd = -1;
+    if (const char* name = TemporaryFileToRemove(slot, fd)) {
+      if (fd >= 0) _close(fd);
+      _unlink(name);
+    }
   }
   // Ends the process by the same signal, so that its parent sees it.
   std::signal(signal_number, SIG_DFL);

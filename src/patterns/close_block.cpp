@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
 #include "base/numbers.h"
 #include "base/text.h"
+#include "patterns/block_listing.h"
 #include "patterns/layout.h"
 #include "patterns/spin2_names.h"
 #include "state/diagnostics.h"
@@ -190,14 +192,18 @@ void CloseBlock(RunState& state) {
   if (block.zero_bits_flag) zero_bits.reserve(block.columns.size());
   std::string value;  // room used again by every constant
   std::string full_name;
+  std::bitset<kMaxLabels + 1> named;
   for (std::size_t n = 0; n < block.columns.size(); ++n) {
     const AnnotationColumn& annotation_column = block.columns[n];
     const std::size_t index = block.LabelIndex(annotation_column.owner);
     if (index == 0) continue;
-    std::string& name = block.pattern_names[index];
     // The label's first column has its hashes; a later one finds the name
     // empty and hashes what is left of it.
-    const bool first_column = !name.empty();
+    const bool first_column = !named[index];
+    const std::string_view name =
+        first_column ? std::string_view(block.pattern_names[index])
+                     : std::string_view();
+    named[index] = true;
     const PatternColumn& column = annotation_column.marks;
     if (block.zero_bits_flag) {
       std::string zero_bits_name = settings.zerobits_prefix;
@@ -225,8 +231,6 @@ void CloseBlock(RunState& state) {
         NoteExecfEntry(state, n, full_name);
       }
     }
-    // A second column of the same label finds the name empty.
-    name.clear();
   }
   if (block.zero_bits_flag) {
     WriteZeroBitsLines(state, zero_bits);
@@ -239,6 +243,7 @@ void CloseBlock(RunState& state) {
   }
   state.output.WriteLine("");
 
+  if (state.listing != nullptr) ListBlock(state, smallest_one, closing_line);
   block = BlockState{};
   state.notes.block = BlockNotes{};
 }

@@ -52,7 +52,7 @@ TEST_F(DriverTest, HelpAndVersion) {
   fs_.files.clear();  // no settings file is needed for these
   const std::regex usage(
       "velmo writes the skip-pattern constants [^]*"
-      "usage: velmo [^]*SOURCE[^]*VELMO.INI[^]*"
+      "usage: velmo [^]*SOURCE[^]*VELMO.INI[^]*--listing=FILE[^]*"
       "Exit status[^]*man velmo[^]*\n");
   const std::regex version("velmo [0-9]+\\.[0-9]+\\.[0-9]+\n");
   for (const auto& [argument, text] :
@@ -727,6 +727,87 @@ TEST_F(DriverTest, KeyWaitOnlyAtATerminal) {
             "gives every default)\n"
             "Hit any key to return to system\n");
   EXPECT_EQ(console_.keys_waited, 1);
+}
+
+}  // namespace
+}  // namespace velmo
+
+namespace velmo {
+namespace {
+
+constexpr const char* kBlock =
+    "'PathA ''' a\r\n'PathB ''' b\r\n  mov x, y ' ab\r\n  nop ' a|\r\n'''\r\n";
+
+TEST_F(DriverTest, ListingBesideTheOutputChangesNothingElse) {
+  fs_.files["DEMO.SPIN2"] = kBlock;
+  const Result plain = Run({"demo"});
+  const std::string output = fs_.files["DEMO.VLM"];
+  console_ = MemoryConsole();
+  const Result listed = Run({"demo", "-l"});
+  EXPECT_EQ(listed.status, plain.status);
+  EXPECT_EQ(listed.out, plain.out);
+  EXPECT_EQ(listed.err, plain.err);
+  EXPECT_EQ(fs_.files["DEMO.VLM"], output);
+  EXPECT_TRUE(fs_.files["DEMO.LST"].starts_with(
+      "DEMO.SPIN2 lines 1 to 5: SKIPF block, 2 of 32 longs\n"));
+
+  // A prompt answer in lower case gives a listing name in lower case.
+  console_ = MemoryConsole();
+  fs_.files["demo.SPIN2"] = kBlock;
+  EXPECT_EQ(Run({"--listing"}, {"demo"}).status, ExitStatus::kCompleted);
+  EXPECT_EQ(fs_.files.count("demo.lst"), 1u);
+}
+
+TEST_F(DriverTest, ListingOnStandardOutputKeepsTheConsoleOffIt) {
+  fs_.files["DEMO.SPIN2"] = kBlock;
+  const Result plain = Run({"demo", "--listing=x.lst"});
+  console_ = MemoryConsole();
+  console_.out_is_terminal = false;
+  const Result listed = Run({"--listing=-", "demo"});
+  EXPECT_EQ(listed.status, plain.status);
+  EXPECT_EQ(listed.err, plain.err);
+  EXPECT_EQ(listed.out, fs_.files["x.lst"]);
+  EXPECT_EQ(fs_.files.count("-"), 0u);
+}
+
+TEST_F(DriverTest, ListingThatWouldReplaceTheSourceOrOutputStops) {
+  fs_.files["DEMO.SPIN2"] = kBlock;
+  const struct {
+    const char* option;
+    const char* err;
+  } cases[] = {
+      {"--listing=DEMO.SPIN2",
+       "Listing file would overwrite input file\nvelmo: error: DEMO.SPIN2 "
+       "would be written over the source DEMO.SPIN2 itself; name the "
+       "listing otherwise\n"},
+      {"--listing=demo.vlm",
+       "Listing file would overwrite output file\nvelmo: error: demo.vlm "
+       "would be written over the output DEMO.VLM; name the listing "
+       "otherwise\n"},
+      {"--listing=",
+       "velmo: error: --listing= needs a file name "
+       "(--listing=- for standard output)\n"},
+  };
+  for (const auto& c : cases) {
+    console_ = MemoryConsole();
+    const Result r = Run({"demo", c.option});
+    EXPECT_EQ(r.status, ExitStatus::kStopped) << c.option;
+    EXPECT_EQ(r.err, c.err) << c.option;
+    EXPECT_EQ(fs_.files.size(), 2u) << c.option;  // VELMO.INI, the source
+  }
+}
+
+TEST_F(DriverTest, StoppedRunLeavesNoListingAndTheOldOutput) {
+  fs_.files["DEMO.SPIN2"] = kBlock;
+  fs_.files["DEMO.VLM"] = "old";
+  fs_.write_budget = 300;  // room for the output, not for the listing
+  const Result r = Run({"demo", "-l"});
+  EXPECT_EQ(r.status, ExitStatus::kStopped);
+  EXPECT_EQ(r.err,
+            "\nDisk full in DEMO.LST\nvelmo: error: cannot write DEMO.LST: No "
+            "space left on device\n");
+  EXPECT_EQ(fs_.files["DEMO.VLM"], "old");
+  EXPECT_EQ(fs_.files.count("DEMO.LST"), 0u);
 }
 
 }  // namespace

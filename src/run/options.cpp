@@ -50,6 +50,13 @@ class Parser {
       Ask(Information::kHelp);
     } else if (word == "--version") {
       Ask(Information::kVersion);
+    } else if (word == "-l" || word == "--listing") {
+      options().listing = "";
+    } else if (word.starts_with("--listing=")) {
+      options().listing = word.substr(10);
+      if (options().listing->empty()) {
+        Fail("--listing= needs a file name (--listing=- for standard output)");
+      }
     } else if (Valued(word, "-o", "--output", value)) {
       options().output = value;
     } else if (Valued(word, "-c", "--config", value)) {
@@ -120,6 +127,15 @@ class Parser {
   // What cannot go together.
   void Check() {
     const Options& o = parsed_.options;
+    if (o.listing == kStandardOutputName) {
+      if (o.output == kStandardOutputName) {
+        Fail("-o - and --listing=- cannot both write standard output");
+      }
+      options().quiet = true;
+    }
+    if (o.listing && o.check) {
+      Fail("--check writes nothing, and a listing is a file to write");
+    }
     if (!o.output) return;
     if (o.sources.size() > 1) {
       Fail("-o names the output of one source, and " +

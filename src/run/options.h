@@ -25,6 +25,9 @@ struct Options {
   std::vector<std::string> sources;
   // -o: the output's name, used as given; "-" for standard output.
   std::optional<std::string> output;
+  // -l, --listing[=FILE]: the listing's name, as given; empty for the name
+  // beside the output, "-" for standard output.
+  std::optional<std::string> listing;
   // -c: the settings file, used as given, instead of VELMO.INI.
   std::optional<std::string> config;
   // -q: no banner, summary or progress on the console, and no key wait.

@@ -126,6 +126,48 @@ TEST(OptionsTest, Table) {
        {},
        "--max-messages takes a count of 0 or more, not \"1x\""},
       {{"--color=red"}, {}, "--color takes auto, always or never, not \"red\""},
+      // The listing: beside the output, under a name, on standard output
+      // (which keeps the console quiet); the last one counts.
+      {{"-l", "demo"},
+       {"demo"},
+       "",
+       [](const Options& o) { EXPECT_EQ(o.listing, ""); }},
+      {{"demo", "--listing"},
+       {"demo"},
+       "",
+       [](const Options& o) { EXPECT_EQ(o.listing, ""); }},
+      {{"--listing=out/x.lst", "demo"},
+       {"demo"},
+       "",
+       [](const Options& o) { EXPECT_EQ(o.listing, "out/x.lst"); }},
+      {{"demo", "--listing=-"},
+       {"demo"},
+       "",
+       [](const Options& o) {
+         EXPECT_EQ(o.listing, "-");
+         EXPECT_TRUE(o.quiet);
+       }},
+      {{"-l", "--listing=a", "demo"},
+       {"demo"},
+       "",
+       [](const Options& o) { EXPECT_EQ(o.listing, "a"); }},
+      {{"--", "-l"},
+       {"-l"},
+       "",
+       [](const Options& o) { EXPECT_FALSE(o.listing); }},
+      {{"-L"}, {}, "unknown option -L (velmo --help lists them)"},
+      {{"--listings"},
+       {},
+       "unknown option --listings (velmo --help lists them)"},
+      {{"--listing=", "demo"},
+       {},
+       "--listing= needs a file name (--listing=- for standard output)"},
+      {{"--listing=-", "-o", "-", "demo"},
+       {},
+       "-o - and --listing=- cannot both write standard output"},
+      {{"--check", "-l", "demo"},
+       {},
+       "--check writes nothing, and a listing is a file to write"},
   };
   for (const Row& row : rows) {
     std::string words;

@@ -7,6 +7,8 @@
 #include "blocks/router.h"
 #include "io/line_reader.h"
 #include "io/output_targets.h"
+#include "patterns/block_listing.h"
+#include "run/listing_option.h"
 #include "run/progress.h"
 #include "run/source_name.h"
 #include "run/summary.h"
@@ -60,6 +62,50 @@ std::unique_ptr<OutputFile> CreateOutput(Session& session,
     return MakeStandardOutputFile(session.console);
   }
   return session.fs.CreateForWriting(path);
+}
+
+// The listing's file: on standard output, under the name given, or beside
+// the output. A listing that would replace the source or the output stops
+// the run before anything is written.
+std::unique_ptr<OutputFile> CreateListing(RunState& state, Session& session,
+                                          const std::string& input_path,
+                                          const std::string& output_path) {
+  const std::string& asked = *session.options.listing;
+  if (asked == kStandardOutputName) {
+    return MakeStandardOutputFile(session.console);
+  }
+  const std::string name =
+      asked.empty() ? ListingFileName(output_path, state.settings.output_type)
+                    : asked;
+  if (session.fs.IsSameFile(name, input_path)) {
+    throw RunFailure("Listing file would overwrite input file", "",
+                     name + " would be written over the source " + input_path +
+                         " itself; name the listing otherwise");
+  }
+  if (LowerAscii(name) == LowerAscii(output_path) ||
+      session.fs.IsSameFile(name, output_path)) {
+    throw RunFailure("Listing file would overwrite output file", "",
+                     name + " would be written over the output " + output_path +
+                         "; name the listing otherwise");
+  }
+  return session.fs.CreateForWriting(name);
+}
+
+// Colour for the listing's marks: only on standard output, as --color
+// says, and at a terminal without NO_COLOR when it says auto.
+bool ListingColour(Session& session) {
+  if (session.options.listing != kStandardOutputName) return false;
+  switch (session.options.color) {
+    case ColorChoice::kAlways:
+      return true;
+    case ColorChoice::kNever:
+      return false;
+    case ColorChoice::kAuto:
+      break;
+  }
+  const std::string no_color = session.console.Environment("NO_COLOR");
+  return ListingInColour(true, session.console.StandardOutputIsTerminal(),
+                         no_color.c_str());
 }
 
 // --check's verdict: 1 when the output is not what this run would write.
@@ -117,10 +163,25 @@ ExitStatus Run(RunState& state, Session& session,
                    output_name + " would be written over the source " +
                        input.path + " itself; give output.type another type"));
   }
+  std::unique_ptr<OutputFile> listing_file;
+  if (session.options.listing) {
+    try {
+      listing_file = CreateListing(
+          state, session, input.path,
+          output_name == kStandardOutputName ? names.output : output_name);
+    } catch (const RunFailure& failure) {
+      if (!failure.place().empty()) throw;
+      return StopBeforeWriting(state, session, failure);
+    }
+  }
   NoteOutputCase(state, output, output_name);
   state.place = Place{output_name};
   Comparison comparison;
   state.output = OutputSink(CreateOutput(session, output.path, comparison));
+  if (listing_file) {
+    state.listing = std::make_unique<ListingRecorder>(
+        ListingSink(std::move(listing_file)), ListingColour(session));
+  }
   state.input_name = names.input;
   state.input_path = input.path;
   state.output_name = output_name;
@@ -134,11 +195,16 @@ ExitStatus Run(RunState& state, Session& session,
   const std::int64_t size = source->Size();
   LineReader reader(std::move(source), session.read_buffer_size);
   ReadWithProgress(state, session, reader, size);
+  if (state.listing) {
+    FinishListing(state, state.place.line, StatisticsLines(state));
+  }
 
   state.place = Place{output_name};
   state.messages.WriteHeldBack(session.options.check ? "" : output_name);
   WriteRunSummary(state, session.console, quiet);
-  // Only a run that got this far puts its output in place.
+  // Only a run that got this far puts its files in place: the listing
+  // first, so that a stop leaves the output as it was.
+  if (state.listing) state.listing->sink().Commit();
   state.output.Close();
   const bool warned = session.options.warnings_are_errors &&
                       state.messages.warnings_and_notes() > 0;
@@ -162,7 +228,10 @@ ExitStatus RunOneSource(Session& session, const Settings& settings,
       session, state.messages,
       [&] { return Run(state, session, source_name, typed_at_prompt); },
       [&] {
+        // The output and the listing dropped before the report (and a key
+        // wait) leaves time for a look.
         state.output.Abandon();
+        state.listing.reset();
         state.messages.WriteHeldBack("");
         return FailureContext{state.input_path, state.place.line,
                               state.place.Text()};

@@ -45,19 +45,24 @@ std::string CompressionLine(const RunState& state) {
   return line;
 }
 
+std::vector<std::string> StatisticsLines(const RunState& state) {
+  const RunTotals& totals = state.totals;
+  return {SummaryLine(state,
+                      {" ", Count(totals.skip_patterns), " skip patterns with ",
+                       Count(totals.zero_bits), " zero bits using ",
+                       Count(totals.instruction_longs), " instruction longs"}),
+          CompressionLine(state),
+          SummaryLine(state, {" Warnings = ", Count(totals.warnings)}),
+          SummaryLine(state, {" Errors = ", Count(totals.errors)})};
+}
+
 void WriteRunSummary(RunState& state, Console& console, bool quiet) {
   const RunTotals& totals = state.totals;
   state.messages.Flush();
   if (state.settings.show_statistics) {
-    state.output.WriteLine(SummaryLine(
-        state, {" ", Count(totals.skip_patterns), " skip patterns with ",
-                Count(totals.zero_bits), " zero bits using ",
-                Count(totals.instruction_longs), " instruction longs"}));
-    state.output.WriteLine(CompressionLine(state));
-    state.output.WriteLine(
-        SummaryLine(state, {" Warnings = ", Count(totals.warnings)}));
-    state.output.WriteLine(
-        SummaryLine(state, {" Errors = ", Count(totals.errors)}));
+    for (const std::string& line : StatisticsLines(state)) {
+      state.output.WriteLine(line);
+    }
   }
   if (quiet) return;
   console.Write("Warnings =" + IntText(totals.warnings) + " \n");

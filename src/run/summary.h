@@ -4,6 +4,7 @@
 #define VELMO_RUN_SUMMARY_H_
 
 #include <string>
+#include <vector>
 
 #include "io/platform.h"
 #include "state/run_state.h"
@@ -12,6 +13,9 @@ namespace velmo {
 
 // The compression line, cut to three places after its first ".".
 std::string CompressionLine(const RunState& state);
+
+// The four statistics lines, without line ends.
+std::vector<std::string> StatisticsLines(const RunState& state);
 
 // The statistics lines (with show.statistics on) and, unless quiet, the
 // console counts.

@@ -8,6 +8,17 @@
 namespace velmo {
 namespace {
 
+// A message for standard error, and for the listing when there is one.
+void Tell(RunState& state, std::string_view file, std::int64_t line,
+          std::string_view kind, std::string_view message,
+          std::string_view item) {
+  state.messages.Write(file, line, kind, message, item);
+  if (state.listing != nullptr) {
+    state.listing->RecordMessage(file, line, kind, message, item,
+                                 !state.block.label_set.empty());
+  }
+}
+
 // The diagnostic line in the output, and its twin on standard error.
 void WriteDiagnostic(RunState& state, std::string_view kind,
                      std::string_view console_kind, std::string_view message,
@@ -16,8 +27,7 @@ void WriteDiagnostic(RunState& state, std::string_view kind,
   state.output.WriteLine({state.settings.comment_string, kind,
                           CountText(state.place.line, line_number), " : ",
                           message, item});
-  state.messages.Write(state.input_path, state.place.line, console_kind,
-                       message, item);
+  Tell(state, state.input_path, state.place.line, console_kind, message, item);
 }
 
 }  // namespace
@@ -31,7 +41,7 @@ void ReportError(RunState& state, std::string_view message,
 
 void ReportNote(RunState& state, std::int64_t line, std::string_view text) {
   if (state.settings.show_notes) {
-    state.messages.Write(state.input_path, line, "note", text, "");
+    Tell(state, state.input_path, line, "note", text, "");
   }
 }
 

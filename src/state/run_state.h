@@ -5,6 +5,7 @@
 #define VELMO_STATE_RUN_STATE_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "base/place.h"
@@ -12,6 +13,7 @@
 #include "io/output_sink.h"
 #include "state/block_state.h"
 #include "state/constant_names.h"
+#include "state/listing_recorder.h"
 #include "state/settings.h"
 #include "state/source_notes.h"
 
@@ -42,6 +44,8 @@ struct RunState {
   // read, the number of the line being read: the one count of lines that
   // diagnostics and failure reports name.
   Place place;
+  // The listing being collected; null when none was asked for.
+  std::unique_ptr<ListingRecorder> listing;
 };
 
 }  // namespace velmo

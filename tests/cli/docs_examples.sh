@@ -2,7 +2,8 @@
 # The documents quote what velmo writes; the quotes must stay true.
 # - README.md: the console text and output of the bundled example, run now.
 # - docs/guide.md: blocks marked "<!-- golden: CASE -->" equal the output
-#   file of that golden case (which the golden tests check in turn).
+#   file of that golden case (which the golden tests check in turn), and
+#   blocks marked "<!-- listing: CASE -->" the listing of that listing case.
 source "$(dirname "$0")/lib.bash" "$1"
 
 # The first fenced block after the line that holds `marker`.
@@ -58,4 +59,11 @@ PY
 )
   check "the task's matcher" $'-\nDEMO.SPIN2 4 warning\nDEMO.SPIN2 5 error' "$matched"
 fi
+
+# Blocks marked "<!-- listing: CASE -->" equal that listing case's listing.
+for case in $(grep -o '<!-- listing: [a-z_]* -->' "$top/docs/guide.md" | awk '{print $3}'); do
+  quoted "$top/docs/guide.md" "<!-- listing: $case -->" >"$scratch/quoted"
+  cat "$top/tests/listing/$case/expected/"*.[Ll][Ss][Tt] >"$scratch/written"
+  same "guide quotes listing case $case" "$scratch/quoted" "$scratch/written"
+done
 finish

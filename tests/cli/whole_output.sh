@@ -127,6 +127,31 @@ for signal in INT TERM HUP; do
   only_files "SIG$signal" "$(printf 'DEMO.SPIN2\nDEMO.VLM\nVELMO.INI')"
 done
 
+# With a listing, a signal removes both files being written.
+fresh
+echo old >"$work/DEMO.VLM"
+echo old >"$work/DEMO.LST"
+mkfifo "$work/DEMO.SPIN2"
+(
+  cd "$work"
+  "$velmo" -l demo >"$scratch/out" 2>"$scratch/err" &
+  pid=$!
+  exec 3>DEMO.SPIN2
+  many_blocks 2000 a >&3
+  for _ in $(seq 50); do
+    [ "$(ls -A | grep -c '^\.DEMO\.\(VLM\|LST\)\.')" = 2 ] && break
+    sleep 0.1
+  done
+  kill -s TERM "$pid"
+  wait "$pid"
+  echo $? >"$scratch/status"
+  exec 3>&-
+)
+check "listing, SIGTERM: status" 143 "$(cat "$scratch/status")"
+check "listing, SIGTERM: old output kept" old "$(cat "$work/DEMO.VLM")"
+check "listing, SIGTERM: old listing kept" old "$(cat "$work/DEMO.LST")"
+only_files "listing, SIGTERM" "$(printf 'DEMO.LST\nDEMO.SPIN2\nDEMO.VLM\nVELMO.INI')"
+
 # A signal ignored when the run starts stays ignored (nohup, or a shell's
 # trap ''): it does not end the run.
 fresh

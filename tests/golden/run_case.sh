@@ -8,6 +8,10 @@
 #              status (0 when absent)
 # The working directory after the run must equal input/ with files/ laid
 # over it: nothing else is created, and the source is never changed.
+# With GOLDEN_LISTING set, the run also asks for a listing (-l): the case
+# must give the same files, console and status. A new listing file (*.LST
+# or *.lst) is passed over when a run reached its end; a case whose runs
+# all stopped must leave none.
 set -u
 velmo=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 case_dir=$(cd "$2" && pwd)
@@ -22,6 +26,8 @@ fi
 
 args=()
 if [ -f "$case_dir/args" ]; then eval "args=($(< "$case_dir/args"))"; fi
+plain_args=("${args[@]}")
+if [ -n "${GOLDEN_LISTING:-}" ]; then args=(-l "${args[@]}"); fi
 stdin=/dev/null
 if [ -f "$case_dir/stdin" ]; then stdin=$case_dir/stdin; fi
 
@@ -32,6 +38,13 @@ for stream in stdout stderr; do
   sed "s|$run/work|<work>|g" "$run/$stream" >"$run/$stream.named"
   mv "$run/$stream.named" "$run/$stream"
 done
+if [ -n "${GOLDEN_LISTING:-}" ] &&
+  { [ "$(cat "$run/status")" != 2 ] || [ -d "$case_dir/expected/files" ]; }; then
+  # Only a listing may be new; help and version write none.
+  while IFS= read -r listing; do
+    [ -e "$run/want/${listing#"$run/work/"}" ] || rm "$listing"
+  done < <(find "$run/work" -type f \( -name '*.LST' -o -name '*.lst' \))
+fi
 
 expected() {  # the expected file, or an empty one
   if [ -f "$case_dir/expected/$1" ]; then cat "$case_dir/expected/$1"; fi
@@ -68,20 +81,21 @@ fi
 
 # A case that writes its output writes the same bytes quietly, without
 # colour and with every message, and --check finds its expected output up
-# to date.
+# to date (both without the listing).
 want_status=$(cat "$run/want.status")
 if [ -d "$case_dir/expected/files" ] && [ "$want_status" != 2 ]; then
   rm -rf "$run/again"
   cp -R "$case_dir/input/." "$run/again/" 2>/dev/null || {
     mkdir "$run/again" && cp -R "$case_dir/input/." "$run/again/"
   }
-  (cd "$run/again" && "$velmo" -q --color=never --max-messages=0 "${args[@]}" \
+  (cd "$run/again" && "$velmo" -q --color=never --max-messages=0 \
+    "${plain_args[@]}" \
     <"$stdin" >/dev/null 2>&1)
   if ! diff -r "$run/want" "$run/again" >/dev/null; then
     echo "--- -q --color=never --max-messages=0 changed the files"
     failed=1
   fi
-  (cd "$run/want" && "$velmo" --check "${args[@]}" <"$stdin" >/dev/null \
+  (cd "$run/want" && "$velmo" --check "${plain_args[@]}" <"$stdin" >/dev/null \
     2>"$run/check.stderr")
   check_status=$?
   if [ "$check_status" != "$want_status" ] ||

@@ -51,6 +51,7 @@ class MemoryConsole : public Console {
   bool interactive = false;
   bool error_is_terminal = false;
   std::map<std::string, std::string> environment;
+  bool out_is_terminal = false;
   int keys_waited = 0;
 
   // When set, writes to standard output fail with "Disk full".
@@ -68,6 +69,7 @@ class MemoryConsole : public Console {
     const auto found = environment.find(name);
     return found == environment.end() ? "" : found->second;
   }
+  bool StandardOutputIsTerminal() override { return out_is_terminal; }
   void WaitForKey() override { ++keys_waited; }
 };
 

@@ -9,6 +9,8 @@
 
 #include "blocks/router.h"
 #include "io/line_reader.h"
+#include "patterns/block_listing.h"
+#include "run/summary.h"
 #include "state/run_state.h"
 #include "support/memory_platform.h"
 
@@ -34,6 +36,17 @@ struct TestRun {
     for (std::string_view line : lines) source.append(line).append("\r\n");
     LineReader reader(fs.OpenForReading("SRC"));
     ReadSource(state, reader);
+  }
+  // From now on a listing is collected, as a run with -l collects it.
+  void StartListing(bool colour = false) {
+    state.listing = std::make_unique<ListingRecorder>(
+        ListingSink(fs.CreateForWriting("LST")), colour);
+  }
+  // The listing, ended as at the end of a run and committed.
+  std::string Listing() {
+    FinishListing(state, state.place.line, StatisticsLines(state));
+    state.listing->sink().Commit();
+    return fs.files["LST"];
   }
   // The messages for standard error so far, notes among them.
   std::string Messages() {

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Measures the listing's cost: velmo on the realistic 100 MB source with
+# and without -l, in turn, and the medians' ratio against the target (the
+# listing run takes less than twice the run without it). The listing
+# replaces the one of the run before, as in a build that runs again.
+#   bench/listing.sh [--smoke] [path/to/velmo]
+# --smoke: a 4 MB source and three runs, no target checked (for CI).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+smoke=0
+if [ "${1:-}" = --smoke ]; then smoke=1; shift; fi
+velmo=$(cd "$(dirname "${1:-$here/../build/velmo}")" && pwd)/$(basename "${1:-velmo}")
+[ -x "$velmo" ] || { echo "no velmo at $velmo: build it first"; exit 1; }
+out=$here/out
+mkdir -p "$out"
+cp "$here/../examples/VELMO.INI" "$out/VELMO.INI"
+megabytes=100 runs=11
+if [ "$smoke" = 1 ]; then megabytes=4 runs=3; fi
+name=realistic_${megabytes}mb
+[ -f "$out/$name.spin2" ] || python3 "$here/generate.py" realistic "$megabytes" "$out/$name.spin2"
+cat "$out/$name.spin2" >/dev/null  # in the page cache for both
+
+seconds() {  # the wall time of one run of velmo with the given words
+  local start=$EPOCHREALTIME
+  (cd "$out" && "$velmo" "$@" >/dev/null 2>&1) || true
+  awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.5f\n", b - a }'
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+: >"$out/plain.times"
+: >"$out/listing.times"
+for ((i = 0; i < runs; i++)); do
+  seconds "$name" >>"$out/plain.times"
+  seconds -l "$name" >>"$out/listing.times"
+done
+plain=$(median <"$out/plain.times")
+listed=$(median <"$out/listing.times")
+listing_mb=$(awk -v s="$(stat -c %s "$out/${name^^}.LST")" 'BEGIN { printf "%.1f", s / 1e6 }')
+ratio=$(awk -v a="$listed" -v b="$plain" 'BEGIN { printf "%.2f", a / b }')
+echo "$name: ${plain} s without the listing, ${listed} s with it (${listing_mb} MB): ${ratio}x"
+[ "$smoke" = 1 ] && exit 0
+if awk -v r="$ratio" 'BEGIN { exit !(r < 2) }'; then
+  echo "met:     the listing run takes less than twice the run without it"
+else
+  echo "NOT MET: the listing run takes less than twice the run without it"
+  exit 1
+fi

@@ -1,0 +1,445 @@
+#include "patterns/block_listing.h"
+
+#include <algorithm>
+#include <bitset>
+#include <limits>
+#include <vector>
+
+#include "base/numbers.h"
+#include "base/text.h"
+#include "patterns/close_block.h"
+
+namespace velmo {
+namespace {
+
+using std::string_view_literals::operator""sv;
+
+// The bits an EXECF or SKIPF pattern has.
+constexpr std::int64_t kSkipfReach = 32;
+constexpr std::int64_t kExecfReach = 22;
+// The row of a long that "##" puts before its instruction.
+constexpr std::string_view kPrefixRow = "(## prefix long)";
+constexpr std::string_view kExecuted = "\x1b[32mx\x1b[0m";
+constexpr std::string_view kSkipped = "\x1b[2m.\x1b[0m";
+
+// A column that writes a constant.
+struct Variant {
+  std::size_t column;  // 0-based annotation column
+  char label;
+  std::string_view name;  // empty for a label's second column, as written
+};
+
+std::vector<Variant> Variants(const BlockState& block) {
+  std::vector<Variant> variants;
+  std::bitset<kMaxLabels + 1> named;
+  for (std::size_t n = 0; n < block.columns.size(); ++n) {
+    const char owner = block.columns[n].owner;
+    const std::size_t index = block.LabelIndex(owner);
+    if (index == 0) continue;
+    variants.push_back(
+        {n, owner,
+         named[index] ? std::string_view() : block.pattern_names[index]});
+    named[index] = true;
+  }
+  return variants;
+}
+
+// The first definition line of the block.
+std::int64_t FirstLine(const BlockState& block) {
+  std::int64_t first = 0;
+  for (std::size_t i = 1; i <= block.label_set.size(); ++i) {
+    if (first == 0 || block.label_lines[i] < first) {
+      first = block.label_lines[i];
+    }
+  }
+  return first;
+}
+
+// A count in decimal, at the end of `digits`; counts here are line
+// numbers and bits, never negative.
+constexpr std::size_t kCountDigits = 20;
+std::string_view CountDigits(std::int64_t n, char (&digits)[kCountDigits]) {
+  char* first = digits + kCountDigits;
+  auto rest = static_cast<std::uint64_t>(n < 0 ? 0 : n);
+  do {
+    *--first = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  return std::string_view(
+      first, static_cast<std::size_t>(digits + kCountDigits - first));
+}
+
+void AppendCount(std::string& out, std::int64_t n) {
+  char digits[kCountDigits];
+  out.append(CountDigits(n, digits));
+}
+
+void AppendRight(std::string& out, std::string_view text, std::size_t width) {
+  if (text.size() < width) out.append(width - text.size(), ' ');
+  out.append(text);
+}
+
+void EndLine(std::string& out, std::size_t start) {
+  while (out.size() > start && out.back() == ' ') out.pop_back();
+  out.push_back('\n');
+}
+
+std::int64_t Reach(const BlockState& block) {
+  return block.mode == BlockMode::kSkipf ? kSkipfReach : kExecfReach;
+}
+
+std::string_view ModeName(const BlockState& block) {
+  return block.mode == BlockMode::kSkipf ? "SKIPF" : "EXECF";
+}
+
+// "DEMO.SPIN2 lines 9 to 19: SKIPF block"
+void AppendHeading(std::string& out, const RunState& state,
+                   std::int64_t last_line) {
+  out.append(state.input_name).append(" lines "sv);
+  AppendCount(out, FirstLine(state.block));
+  out.append(" to "sv);
+  AppendCount(out, last_line);
+  out.append(": "sv).append(ModeName(state.block)).append(" block"sv);
+}
+
+// One block's grid and messages, row by row.
+class GridWriter {
+ public:
+  GridWriter(ListingRecorder& listing, const std::vector<Variant>& variants,
+             std::int64_t last_line)
+      : listing_(listing), variants_(variants) {
+    CountBuffer buffer;
+    number_width_ =
+        std::max<std::size_t>(4, CountText(last_line, buffer).size());
+    const std::size_t used = number_width_ + 2 + variants.size() + 2;
+    text_width_ = used < ListingRecorder::kTextColumns
+                      ? ListingRecorder::kTextColumns - used
+                      : 0;
+    indent_ = std::numeric_limits<std::size_t>::max();
+    for (const ListingRow& row : listing.rows()) {
+      indent_ = std::min(indent_, row.indent);
+    }
+    // By line, in the order reported within one line.
+    const auto by_line = [](const ListingMessage& a, const ListingMessage& b) {
+      return a.line < b.line;
+    };
+    std::vector<ListingMessage>& messages = listing.messages();
+    if (!std::is_sorted(messages.begin(), messages.end(), by_line)) {
+      std::stable_sort(messages.begin(), messages.end(), by_line);
+    }
+  }
+
+  void WriteHeader() {
+    std::string& out = listing_.sink().text();
+    AppendRight(out, "line", number_width_);
+    out.append("  "sv);
+    for (const Variant& variant : variants_) out.push_back(variant.label);
+    out.push_back('\n');
+  }
+
+  void WriteRows() {
+    for (const ListingRow& row : listing_.rows()) {
+      WriteMessagesBefore(row.line, false);
+      char digits[kCountDigits];
+      const std::string_view number = CountDigits(row.line, digits);
+      for (int k = 1; k < row.longs; ++k) WriteLong(row, number, kPrefixRow);
+      WriteLong(row, number, listing_.Text(row));
+      WriteMessagesBefore(row.line, true);
+    }
+  }
+
+  // The messages left: those of the closing line and the block end.
+  void WriteRemainingMessages() {
+    const std::vector<ListingMessage>& messages = listing_.messages();
+    for (; next_message_ < messages.size(); ++next_message_) {
+      WriteMessage(messages[next_message_]);
+    }
+  }
+
+ private:
+  // The messages of lines before `line`, or up to it with `including`.
+  void WriteMessagesBefore(std::int64_t line, bool including) {
+    const std::vector<ListingMessage>& messages = listing_.messages();
+    while (next_message_ < messages.size() &&
+           (messages[next_message_].line < line ||
+            (including && messages[next_message_].line == line))) {
+      WriteMessage(messages[next_message_++]);
+    }
+  }
+
+  void WriteMessage(const ListingMessage& message) {
+    std::string& out = listing_.sink().text();
+    out.append(message.text).push_back('\n');
+    listing_.sink().Flush();
+  }
+
+  void WriteLong(const ListingRow& row, std::string_view number,
+                 std::string_view text) {
+    // Indented as far as the block's least indented line.
+    const std::size_t indent = std::min(row.indent - indent_, text_width_);
+    text = text.substr(0, text_width_ - indent);
+    if (listing_.colour()) {
+      WriteColouredLong(row, number, indent, text);
+    } else {
+      WritePlainLong(row, number, indent, text);
+    }
+    listing_.sink().Flush();
+  }
+
+  // The row laid out in place: its length is known, so one resize.
+  void WritePlainLong(const ListingRow& row, std::string_view number,
+                      std::size_t indent, std::string_view text) {
+    std::string& out = listing_.sink().text();
+    const std::size_t start = out.size();
+    const std::size_t width = std::max(number_width_, number.size());
+    const std::size_t marks = start + width + 2;
+    const std::size_t text_start = marks + variants_.size() + 2 + indent;
+    out.resize(
+        text.empty() ? marks + variants_.size() : text_start + text.size(),
+        ' ');
+    number.copy(out.data() + start + width - number.size(), number.size());
+    char* mark = out.data() + marks;
+    for (const Variant& variant : variants_) {
+      const char m = listing_.Mark(row, variant.column);
+      *mark++ = m == '0' ? 'x' : m == '1' ? '.' : ' ';
+    }
+    text.copy(out.data() + text_start, text.size());
+    EndLine(out, start);
+  }
+
+  void WriteColouredLong(const ListingRow& row, std::string_view number,
+                         std::size_t indent, std::string_view text) {
+    std::string& out = listing_.sink().text();
+    const std::size_t start = out.size();
+    AppendRight(out, number, number_width_);
+    out.append("  "sv);
+    AppendColouredMarks(out, row);
+    if (!text.empty()) out.append(2 + indent, ' ').append(text);
+    EndLine(out, start);
+  }
+
+  void AppendColouredMarks(std::string& out, const ListingRow& row) {
+    for (const Variant& variant : variants_) {
+      const char mark = listing_.Mark(row, variant.column);
+      if (mark == '0') {
+        out.append(kExecuted);
+      } else if (mark == '1') {
+        out.append(kSkipped);
+      } else {
+        out.push_back(' ');
+      }
+    }
+  }
+
+  ListingRecorder& listing_;
+  const std::vector<Variant>& variants_;
+  std::size_t number_width_;
+  std::size_t text_width_;
+  std::size_t indent_;  // the least of the rows
+  std::size_t next_message_ = 0;
+};
+
+// The row of a variant's first long, or null when it marked none.
+const ListingRow* FirstRow(const ListingRecorder& listing,
+                           const Variant& variant) {
+  for (const ListingRow& row : listing.rows()) {
+    const char mark = listing.Mark(row, variant.column);
+    if (mark == '0' || mark == '1') return &row;
+  }
+  return nullptr;
+}
+
+// Where the EXECF or SKIPF that uses the pattern must stand or jump.
+void AppendEntry(std::string& out, const ListingRecorder& listing,
+                 const BlockState& block, const Variant& variant,
+                 std::string_view constant) {
+  const ListingRow* row = FirstRow(listing, variant);
+  if (row == nullptr) {
+    out.append("no long marked"sv);
+    return;
+  }
+  if (block.mode == BlockMode::kSkipf) {
+    out.append("SKIPF directly before line "sv);
+    AppendCount(out, row->line);
+    return;
+  }
+  out.append("EXECF jumps to line "sv);
+  AppendCount(out, row->line);
+  out.append(": ##("sv).append(constant).append(" << 10) | "sv);
+  const std::string_view label =
+      row->indent == 0 ? LineLabel(listing.Text(*row)) : std::string_view();
+  if (!label.empty()) {
+    out.append(label);
+  } else {
+    out.append("label_of_line_"sv);
+    AppendCount(out, row->line);
+  }
+}
+
+void AppendBits(std::string& out, const BlockState& block,
+                std::int64_t digits) {
+  const std::int64_t reach = Reach(block);
+  out.append("highest bit "sv);
+  AppendCount(out, digits - 1);
+  if (digits <= reach) {
+    out.append(", "sv);
+    AppendCount(out, reach - digits);
+    out.append(" of "sv);
+  } else {
+    out.append(", "sv);
+    AppendCount(out, digits - reach);
+    out.append(" beyond the "sv);
+  }
+  AppendCount(out, reach);
+  out.append(digits <= reach ? " free" : " bits");
+}
+
+void WriteVariantLine(RunState& state, const Variant& variant,
+                      std::int64_t smallest_one, std::string& value) {
+  const Settings& settings = state.settings;
+  const BlockState& block = state.block;
+  const PatternColumn& column = block.columns[variant.column].marks;
+  std::string constant = settings.name_prefix;
+  constant.append(variant.name).append(settings.name_suffix);
+  std::string& out = state.listing->sink().text();
+  out.push_back(variant.label);
+  out.append("  "sv).append(constant).append(" = "sv);
+  ValueTextTo(value, column, settings, smallest_one);
+  out.append(settings.value_prefix).append(value).append(settings.value_suffix);
+  // Every value text of the column is the same number.
+  out.append(" = "sv);
+  AppendHexValue(out, value);
+  out.append("; runs "sv);
+  AppendCount(out, column.zeros());
+  out.append(", skips "sv);
+  AppendCount(out, column.ones());
+  out.append("; "sv);
+  AppendEntry(out, *state.listing, block, variant, constant);
+  out.append("; "sv);
+  AppendBits(out, block, column.digits());
+  if (block.zero_bits_flag) {
+    out.append("; "sv).append(settings.zerobits_prefix).append(variant.name);
+    out.append(settings.zerobits_suffix).append(" = "sv);
+    AppendCount(out, column.zeros());
+  }
+  out.push_back('\n');
+  state.listing->sink().Flush();
+}
+
+void WriteAllMessages(ListingRecorder& listing) {
+  std::string& out = listing.sink().text();
+  for (const ListingMessage& message : listing.messages()) {
+    out.append(message.text).push_back('\n');
+    listing.sink().Flush();
+  }
+}
+
+// The number when it fits 64 bits, as patterns do.
+bool AppendSmallHexValue(std::string& out, std::string_view digits) {
+  std::uint64_t value = 0;
+  int bits = 0;
+  for (const char c : digits) {
+    if (c != '0' && c != '1') continue;
+    if (++bits > 64) return false;
+    value = value * 2 + static_cast<std::uint64_t>(c - '0');
+  }
+  char hex[16];
+  char* first = hex + sizeof hex;
+  do {
+    *--first = "0123456789ABCDEF"[value % 16];
+    value /= 16;
+  } while (value != 0);
+  out.push_back('$');
+  out.append(first, static_cast<std::size_t>(hex + sizeof hex - first));
+  return true;
+}
+
+}  // namespace
+
+void AppendHexValue(std::string& out, std::string_view digits) {
+  if (AppendSmallHexValue(out, digits)) return;
+  out.push_back('$');
+  std::size_t bits = 0;
+  for (const char c : digits) bits += c == '0' || c == '1';
+  // The first hexadecimal digit takes what is left over from fours.
+  std::size_t group = bits % 4 == 0 ? 4 : bits % 4;
+  bool leading = true;
+  unsigned digit = 0;
+  std::size_t taken = 0;
+  for (const char c : digits) {
+    if (c != '0' && c != '1') continue;
+    digit = digit * 2 + static_cast<unsigned>(c - '0');
+    if (++taken < group) continue;
+    leading = leading && digit == 0;
+    if (!leading) out.push_back("0123456789ABCDEF"[digit]);
+    digit = 0;
+    taken = 0;
+    group = 4;
+  }
+  if (leading) out.push_back('0');
+}
+
+std::string_view LineLabel(std::string_view text) {
+  if (text.empty()) return {};
+  const char first = text.front();
+  if (!IsAsciiLetter(first) && first != '_' && first != '.') return {};
+  std::size_t end = 1;
+  while (end < text.size() &&
+         (IsAlphanumeric(text[end]) || text[end] == '_' || text[end] == '.')) {
+    ++end;
+  }
+  return text.substr(0, end);
+}
+
+void ListBlock(RunState& state, std::int64_t smallest_one,
+               std::int64_t closing_line) {
+  ListingRecorder& listing = *state.listing;
+  const BlockState& block = state.block;
+  const std::vector<Variant> variants = Variants(block);
+  std::string& out = listing.sink().text();
+  AppendHeading(out, state, closing_line);
+  if (variants.empty()) {
+    out.append(": no column has a label, so it writes no constant\n"sv);
+    WriteAllMessages(listing);
+    out.push_back('\n');
+    listing.ClearBlock();
+    return;
+  }
+  out.append(", "sv);
+  AppendCount(out, block.long_count);
+  out.append(" of "sv);
+  AppendCount(out, Reach(block));
+  out.append(" longs\n\n"sv);
+
+  GridWriter grid(listing, variants, closing_line);
+  grid.WriteHeader();
+  grid.WriteRows();
+  grid.WriteRemainingMessages();
+  out.push_back('\n');
+  std::string value;  // room used again by every variant
+  for (const Variant& variant : variants) {
+    WriteVariantLine(state, variant, smallest_one, value);
+  }
+  out.push_back('\n');
+  listing.ClearBlock();
+}
+
+void FinishListing(RunState& state, std::int64_t last_line,
+                   const std::vector<std::string>& statistics) {
+  ListingRecorder& listing = *state.listing;
+  std::string& out = listing.sink().text();
+  if (!state.block.label_set.empty()) {
+    AppendHeading(out, state, last_line);
+    out.append(
+        ": still open at the end of the source, so it writes no "
+        "constant\n");
+    WriteAllMessages(listing);
+    out.push_back('\n');
+  }
+  for (const std::string& line : statistics) {
+    out.append(line).push_back('\n');
+  }
+  listing.ClearBlock();
+}
+
+}  // namespace velmo

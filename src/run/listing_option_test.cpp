@@ -1,0 +1,35 @@
+#include "run/listing_option.h"
+
+#include <gtest/gtest.h>
+
+namespace velmo {
+namespace {
+
+TEST(ListingOptionTest, ListingFileName) {
+  const struct {
+    const char* output;
+    const char* type;
+    const char* listing;
+  } cases[] = {
+      {"DEMO.VLM", ".VLM", "DEMO.LST"},
+      {"my.proj/foo.VLM", ".VLM", "my.proj/foo.lst"},
+      {"./SRC/DEMO.VLM", ".VLM", "./SRC/DEMO.LST"},
+      {"Demo.VLM", ".VLM", "Demo.LST"},
+      {"DEMO.spin2.inc", ".spin2.inc", "DEMO.LST"},
+      {"DEMO", "", "DEMO.LST"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ListingFileName(c.output, c.type), c.listing) << c.output;
+  }
+}
+
+TEST(ListingOptionTest, ColourOnlyOnATerminalWithoutNoColor) {
+  EXPECT_TRUE(ListingInColour(true, true, nullptr));
+  EXPECT_TRUE(ListingInColour(true, true, ""));
+  EXPECT_FALSE(ListingInColour(true, true, "1"));
+  EXPECT_FALSE(ListingInColour(true, false, nullptr));
+  EXPECT_FALSE(ListingInColour(false, true, nullptr));  // a file, never
+}
+
+}  // namespace
+}  // namespace velmo

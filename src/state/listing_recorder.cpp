@@ -1,0 +1,171 @@
+#include "state/listing_recorder.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "base/numbers.h"
+
+namespace velmo {
+namespace {
+constexpr std::size_t kFlushSize = 1 << 16;
+constexpr std::size_t kTabSize = 8;
+
+// Neither a control byte nor DEL: shown as it is.
+bool IsPlainByte(char c) {
+  const unsigned char byte = static_cast<unsigned char>(c);
+  return byte >= 0x20 && byte != 0x7f;
+}
+
+// How many spaces the line begins with, eight at a time while it can.
+std::size_t LeadingSpaces(std::string_view line) {
+  std::size_t at = 0;
+  for (std::uint64_t word; at + 8 <= line.size(); at += 8) {
+    std::memcpy(&word, line.data() + at, 8);
+    if (word != 0x2020202020202020u) break;
+  }
+  while (at < line.size() && line[at] == ' ') ++at;
+  return at;
+}
+
+// Where the run of plain bytes that begins at `at` ends, before `limit`:
+// eight bytes at a time while no byte among them can end it.
+std::size_t PlainRunEnd(std::string_view line, std::size_t at,
+                        std::size_t limit) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  for (; at + 8 <= limit; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, line.data() + at, 8);
+    // A byte below 0x20, or one equal to 0x7f (bytes from 0x80 on pass).
+    const std::uint64_t low = (word - 0x20 * kOnes) & ~word & kHighs;
+    const std::uint64_t del = word ^ (0x7f * kOnes);
+    if ((low | ((del - kOnes) & ~del & kHighs)) != 0) break;
+  }
+  while (at < limit && IsPlainByte(line[at])) ++at;
+  return at;
+}
+
+}  // namespace
+
+ListingSink::ListingSink(std::unique_ptr<OutputFile> file)
+    : file_(std::move(file)) {
+  buffer_.reserve(kFlushSize + 4096);
+}
+
+void ListingSink::Flush(bool always) {
+  if (buffer_.empty() || (!always && buffer_.size() < kFlushSize)) return;
+  // Emptied first, so that a failed write is not tried again.
+  std::string pending;
+  pending.swap(buffer_);
+  buffer_.reserve(kFlushSize + 4096);
+  file_->Write(pending);
+}
+
+void ListingSink::Commit() {
+  Flush(true);
+  std::unique_ptr<OutputFile> file = std::move(file_);
+  file->Commit();
+}
+
+std::size_t AppendListingText(std::string& out, std::string_view line,
+                              std::size_t columns) {
+  const std::size_t start = out.size();
+  // The indentation is dropped; tab stops stay where they were.
+  std::size_t at = LeadingSpaces(line);
+  std::size_t column = at;
+  for (; at < line.size() && (line[at] == ' ' || line[at] == '\t'); ++at) {
+    column += line[at] == ' ' ? 1 : kTabSize - column % kTabSize;
+  }
+  const std::size_t indent = column;
+  const std::size_t last = column + columns;
+  while (at < line.size() && column < last) {
+    // A run of plain bytes in one copy.
+    const std::size_t limit = std::min(line.size(), at + (last - column));
+    const std::size_t end = PlainRunEnd(line, at, limit);
+    out.append(line.data() + at, end - at);
+    column += end - at;
+    at = end;
+    if (at == line.size() || column >= last) break;
+    if (line[at] == '\t') {
+      const std::size_t spaces = kTabSize - column % kTabSize;
+      out.append(spaces, ' ');
+      column += spaces;
+    } else {
+      out.push_back('?');
+      ++column;
+    }
+    ++at;
+  }
+  if (out.size() - start > columns) out.resize(start + columns);
+  while (out.size() > start && out.back() == ' ') out.pop_back();
+  return indent;
+}
+
+std::string ListingText(std::string_view line, std::size_t columns) {
+  std::string text;
+  AppendListingText(text, line, columns);
+  return text;
+}
+
+void ListingRecorder::RecordLine(const BlockState& block, std::int64_t line,
+                                 std::string_view text, int longs,
+                                 std::size_t width) {
+  if (width > block.columns.size()) width = block.columns.size();
+  if (seen_lengths_.size() < width) seen_lengths_.resize(width, 0);
+  const std::size_t marks_start = marks_.size();
+  if (longs > 0) marks_.resize(marks_start + width);
+  for (std::size_t n = 0; n < width; ++n) {
+    const PatternColumn& column = block.columns[n].marks;
+    const bool grew = column.length() > seen_lengths_[n];
+    seen_lengths_[n] = column.length();
+    const char newest = grew ? column.Newest() : ' ';
+    if (longs > 0) marks_[marks_start + n] = newest == '_' ? ' ' : newest;
+  }
+  if (longs == 0) return;
+  const std::size_t text_start = texts_.size();
+  const std::size_t indent = AppendListingText(texts_, text, kTextColumns);
+  rows_.push_back({line, longs, indent, text_start, texts_.size() - text_start,
+                   marks_start, marks_.size() - marks_start});
+}
+
+void ListingRecorder::RecordMessage(std::string_view file, std::int64_t line,
+                                    std::string_view kind,
+                                    std::string_view text,
+                                    std::string_view item, bool of_block) {
+  CountBuffer number;
+  std::string message(file);
+  message.append(":").append(CountText(line, number)).append(": ");
+  message.append(kind).append(": ").append(text).append(item);
+  if (of_block) {
+    messages_.push_back({line, std::move(message)});
+    return;
+  }
+  sink_.text().append(message).push_back('\n');
+  sink_.Flush();
+}
+
+namespace {
+
+// Emptied, and its room given back when a large block left much of it.
+template <typename Store>
+void Release(Store& store) {
+  constexpr std::size_t kKeptBytes = 1 << 20;
+  if (store.capacity() * sizeof(store[0]) > kKeptBytes) {
+    Store().swap(store);
+  } else {
+    store.clear();
+  }
+}
+
+}  // namespace
+
+void ListingRecorder::ClearBlock() {
+  Release(rows_);
+  Release(messages_);
+  Release(texts_);
+  Release(marks_);
+  Release(seen_lengths_);
+}
+
+}  // namespace velmo

@@ -1,0 +1,94 @@
+#include "state/listing_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_run.h"
+
+namespace velmo {
+namespace {
+
+TEST(ListingRecorderTest, ListingText) {
+  struct Case {
+    std::string_view line;
+    std::size_t columns;
+    const char* text;
+  } cases[] = {
+      {"        mov x, y  ' ab  ", 100, "mov x, y  ' ab"},
+      // Tab stops are those of the whole line, indentation included.
+      {"\tmov\tx ' a", 100, "mov     x ' a"},
+      {"  \tmov\tx", 100, "mov     x"},
+      {"label\tnop", 100, "label   nop"},
+      {"a\x01"
+       "b\x7f"
+       "c\x1b[0m",
+       100, "a?b?c?[0m"},
+      {"\xc3\xa9t\xc3\xa9", 100, "\xc3\xa9t\xc3\xa9"},  // bytes as they are
+      {"    abcdefgh", 5, "abcde"},
+      {"ab\tcd", 4, "ab"},  // the tab passes the width: cut, then trimmed
+      {"   ", 100, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ListingText(c.line, c.columns), c.text) << c.line;
+  }
+  std::string text = "kept";
+  EXPECT_EQ(AppendListingText(text, "\t  x", 100), 10u);
+  EXPECT_EQ(text, "keptx");
+}
+
+// The marks of each row as "0", "1" and " ", one per annotation column.
+std::string Marks(const ListingRecorder& listing, const ListingRow& row,
+                  std::size_t columns) {
+  std::string marks;
+  for (std::size_t n = 0; n < columns; ++n) {
+    marks.push_back(listing.Mark(row, n));
+  }
+  return marks;
+}
+
+TEST(ListingRecorderTest, RowsHoldTheMarksEachLineLeft) {
+  TestRun run;
+  run.StartListing();
+  run.Feed({
+      "'PathA          ''' a",                 // 1
+      "'PathB          ''' b",                 // 2
+      "        mov     x, y            ' a",   // 3
+      "        mov     x, y            ' ab",  // 4: b's placeholders
+      "        add     x, ##100000     ' a|",  // 5: two longs
+      "        sub     x, #1           ' |",   // 6: b takes no part
+      "        nop                     '  ",   // 7: spaces only, no row
+      "        nop                     ' xb",  // 8: x is no label
+      "        nop                     ' b|",  // 9: a mismatch, b skips
+  });
+  const ListingRecorder& listing = *run.state.listing;
+  const std::vector<ListingRow>& rows = listing.rows();
+  ASSERT_EQ(rows.size(), 6u);
+  const struct {
+    std::int64_t line;
+    int longs;
+    const char* marks;
+  } want[] = {{3, 1, " 0 "}, {4, 1, " 00"}, {5, 2, " 01"},
+              {6, 1, " 1 "}, {8, 1, "  0"}, {9, 1, "  1"}};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].line, want[i].line) << i;
+    EXPECT_EQ(rows[i].longs, want[i].longs) << i;
+    EXPECT_EQ(Marks(listing, rows[i], 3), want[i].marks) << i;
+  }
+  EXPECT_EQ(listing.Text(rows[2]), "add     x, ##100000     ' a|");
+  EXPECT_EQ(rows[2].indent, 8u);
+}
+
+TEST(ListingRecorderTest, MessagesAsStandardErrorShowsThem) {
+  TestRun run;
+  run.StartListing();
+  run.Feed({"'PathA          ''' a", "        nop  ' a", "        nop  ' ax",
+            "'''"});
+  // The block end listed the block and let its rows and messages go.
+  EXPECT_TRUE(run.state.listing->rows().empty());
+  EXPECT_TRUE(run.state.listing->messages().empty());
+  const std::string listing = run.Listing();
+  EXPECT_NE(listing.find("\nSRC:3: error: No label for x\n"), std::string::npos)
+      << listing;
+}
+
+}  // namespace
+}  // namespace velmo
