@@ -12,6 +12,15 @@
   generate.py markers MEGABYTES OUT     nothing but marker lines
   generate.py mixed MEGABYTES OUT       realistic lines ended CR LF, LF or CR
                                         at random, a NUL byte here and there
+  generate.py dense MEGABYTES OUT       compact code, tab-indented, with about
+                                        one line in seven an annotated
+                                        instruction line, in blocks of 5 to 30
+                                        instructions with 2 to 8 labels; every
+                                        name is unique, and one annotation in
+                                        200 holds a space
+  generate.py hostile MEGABYTES OUT     the dense source with every annotation
+                                        character a label, "|" or a space at
+                                        random: a message every line or two
 
 Every line ends CR LF, except in the mixed source.
 """
@@ -98,6 +107,67 @@ def realistic(rng, spaces=0.0):
         yield from block
 
 
+def dense_instruction(rng):
+    op = rng.choice(OPS)
+    a, b = rng.choice(REGS), rng.choice(REGS + ["#1", "#$1F", "##$4000"])
+    return "        %-8s%s, %s" % (op, a, b)
+
+
+def dense_ordinary_line(rng):
+    kind = rng.random()
+    if kind < 0.6:
+        line = dense_instruction(rng)
+        if rng.random() < 0.5:
+            line = "%-36s%s" % (line, rng.choice(COMMENTS))
+        return line
+    if kind < 0.75:
+        return rng.choice(COMMENTS)
+    if kind < 0.85:
+        return ""
+    return "lbl%d    long    0" % rng.randrange(1000)
+
+
+def dense_block(rng, number, hostile):
+    """A block of 5 to 30 instruction lines. Dense: each mark a label or,
+    within the pattern's bits, "|", and one annotation in 200 with a space.
+    Hostile: each mark a label, "|" or a space at random."""
+    marker = rng.choice(["'''", "''"])
+    bits = 32 if marker == "'''" else 22
+    labels = LABELS[10:10 + rng.randint(2, 8)]
+    lines = ["'b%d%-8s%s %s" % (number, label, marker, label)
+             for label in labels]
+    done = 0
+    for _ in range(rng.randint(5, 30)):
+        line = dense_instruction(rng)
+        size = 2 if "##" in line else 1
+        if hostile:
+            annotation = "".join(rng.choice([label, "|", " "])
+                                 for label in labels)
+        else:
+            skips = done + size <= bits
+            annotation = "".join(
+                "|" if skips and rng.random() < 0.3 else label
+                for label in labels)
+            if rng.random() < 0.005:
+                at = rng.randrange(len(annotation))
+                annotation = annotation[:at] + " " + annotation[at + 1:]
+        lines.append("%-27s ' %s" % (line, annotation))
+        done += size
+    lines.append(marker)
+    return lines, len(lines) - len(labels) - 1
+
+
+def dense(rng, hostile=False):
+    number = 0
+    while True:
+        number += 1
+        block, instructions = dense_block(rng, number, hostile)
+        # About one annotated instruction line in seven lines.
+        for _ in range(instructions * 6 - len(block) + instructions):
+            yield dense_ordinary_line(rng)
+        yield from block
+
+
 def blocks(rng, longs, repeat):
     for _ in range(repeat):
         yield from block_lines(rng, longs, LABELS, valid=False)
@@ -146,6 +216,10 @@ def main(argv):
         write(argv[3], long_lines(rng), float(argv[2]))
     elif kind == "mixed":
         write_mixed(argv[3], realistic(rng), float(argv[2]))
+    elif kind == "dense":
+        write(argv[3], dense(rng), float(argv[2]))
+    elif kind == "hostile":
+        write(argv[3], dense(rng, hostile=True), float(argv[2]))
     elif kind == "markers":
         write(argv[3], markers(rng), float(argv[2]))
     else:

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Measures velmo against `wc -l` and `grep -c "'''"` on generated sources and
-# on the 1 KB example, and writes the table (results.md) and the plot
-# (scaling.png) beside this script.
+# on the 1 KB example, and writes the table with the targets (at the top of
+# results.md) and the plot (scaling.png) beside this script.
 #   bench/run.sh [--smoke] [--reference OLD_VELMO] [path/to/velmo]
 # --smoke: small inputs, few runs, no targets checked, nothing written beside
 # the script (for CI). --reference: also check that velmo writes the same
 # bytes as OLD_VELMO on every input (output file, console, status).
-# The three tools run in turn, velmo wc grep velmo wc grep ..., so that a
-# drift of the machine's speed touches all three alike; the table gives the
-# median of each.
+# The tools run in turn, velmo, velmo with show.notes = 0, wc, grep, velmo
+# ..., so that a drift of the machine's speed touches them alike; the table
+# gives the median of each.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 smoke=0
@@ -26,12 +26,17 @@ out=$here/out
 mkdir -p "$out"
 cp "$here/../examples/VELMO.INI" "$out/VELMO.INI"
 cp "$here/../examples/DEMO.SPIN2" "$out/example.spin2"
+# The same settings with the notes off, for the cost of the notes.
+quiet=$out/notes_off
+mkdir -p "$quiet"
+sed 's/^show.notes = .*/show.notes = 0/' "$out/VELMO.INI" >"$quiet/VELMO.INI"
 
 if [ "$smoke" = 1 ]; then
   runs=1
   small_runs=3
   realistic_sizes=(1 4)
   heavy_megabytes=2
+  dense_megabytes=2
   block_longs=(300 3000)
   worst_megabytes=2
 else
@@ -39,6 +44,7 @@ else
   small_runs=41
   realistic_sizes=(10 100 1000)
   heavy_megabytes=100
+  dense_megabytes=100
   block_longs=(3000 30000)
   worst_megabytes=100
 fi
@@ -55,6 +61,8 @@ for mb in "${realistic_sizes[@]}"; do
   inputs+=("realistic_${mb}mb.spin2")
 done
 generate "heavy_${heavy_megabytes}mb.spin2" heavy "$heavy_megabytes"
+generate "dense_${dense_megabytes}mb.spin2" dense "$dense_megabytes"
+generate "hostile_${dense_megabytes}mb.spin2" hostile "$dense_megabytes"
 # The realistic source with no marker byte at all: the cost of the scan.
 mid=${realistic_sizes[1]}
 plain=plain_${mid}mb.spin2
@@ -66,7 +74,8 @@ generate "block_${small}x10.spin2" block "$small" 10
 generate "block_${large}x1.spin2" block "$large" 1
 generate "longlines_${worst_megabytes}mb.spin2" longlines "$worst_megabytes"
 generate "markers_${worst_megabytes}mb.spin2" markers "$worst_megabytes"
-inputs+=("heavy_${heavy_megabytes}mb.spin2" "$plain" "block_${small}x10.spin2"
+inputs+=("heavy_${heavy_megabytes}mb.spin2" "dense_${dense_megabytes}mb.spin2"
+         "hostile_${dense_megabytes}mb.spin2" "$plain" "block_${small}x10.spin2"
          "block_${large}x1.spin2" "longlines_${worst_megabytes}mb.spin2"
          "markers_${worst_megabytes}mb.spin2")
 
@@ -77,6 +86,7 @@ seconds() {  # the wall time of one run of the command, in seconds
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 in_out() { (cd "$out" && "$@"); }
+in_quiet() { (cd "$quiet" && "$@"); }
 peak_kb() {
   if [ -x /usr/bin/time ]; then
     # velmo's status (1 for sources with errors) is not the measure's.
@@ -89,59 +99,68 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
 
 # The same bytes as the reference, on every input.
 differences=0
-same_as_reference() {  # input
-  local name=${1%.spin2} upper
+same_as_reference() {  # directory, input
+  local dir=$1 name=${2%.spin2} upper
   upper=$(tr a-z A-Z <<<"$name")
   local status
   status=0
-  (cd "$out" && "$reference" "$name") >"$out/ref.console" 2>&1 || status=$?
-  echo "$status" >>"$out/ref.console"
-  mv "$out/$upper.VLM" "$out/ref.vlm"
+  (cd "$dir" && "$reference" "$name") >"$out/ref.out" 2>"$out/ref.err" || status=$?
+  echo "$status" >>"$out/ref.out"
+  mv "$dir/$upper.VLM" "$out/ref.vlm"
   status=0
-  (cd "$out" && "$velmo" "$name") >"$out/new.console" 2>&1 || status=$?
-  echo "$status" >>"$out/new.console"
-  if cmp -s "$out/ref.vlm" "$out/$upper.VLM" && cmp -s "$out/ref.console" "$out/new.console"; then
-    echo "same bytes: $1"
+  (cd "$dir" && "$velmo" "$name") >"$out/new.out" 2>"$out/new.err" || status=$?
+  echo "$status" >>"$out/new.out"
+  if cmp -s "$out/ref.vlm" "$dir/$upper.VLM" && cmp -s "$out/ref.out" "$out/new.out" &&
+    cmp -s "$out/ref.err" "$out/new.err"; then
+    echo "same bytes: $2${3:-}"
   else
-    echo "DIFFERENT:  $1"
+    echo "DIFFERENT:  $2${3:-}"
     differences=$((differences + 1)) || true
   fi
 }
 
 
-declare -A velmo_s wc_s grep_s size_mb peak
+declare -A velmo_s quiet_s wc_s grep_s size_mb peak
 for file in "${inputs[@]}"; do
+  ln -sf "../$file" "$quiet/$file"
   size_mb[$file]=$(awk -v s="$(stat -c %s "$out/$file")" 'BEGIN { printf "%.3f", s / 1e6 }')
   cat "$out/$file" >/dev/null  # read once so that every tool finds it cached
   n=$runs
   [ "$file" = example.spin2 ] && n=$small_runs
-  : >"$out/velmo.times" && : >"$out/wc.times" && : >"$out/grep.times"
+  : >"$out/velmo.times" && : >"$out/quiet.times"
+  : >"$out/wc.times" && : >"$out/grep.times"
   for ((i = 0; i < n; i++)); do
     seconds in_out "$velmo" "${file%.spin2}" >>"$out/velmo.times"
+    seconds in_quiet "$velmo" "${file%.spin2}" >>"$out/quiet.times"
     seconds wc -l "$out/$file" >>"$out/wc.times"
     seconds grep -c "'''" "$out/$file" >>"$out/grep.times"
   done
   velmo_s[$file]=$(median <"$out/velmo.times")
+  quiet_s[$file]=$(median <"$out/quiet.times")
   wc_s[$file]=$(median <"$out/wc.times")
   grep_s[$file]=$(median <"$out/grep.times")
   peak[$file]=$(peak_kb "${file%.spin2}")
-  if [ -n "$reference" ]; then same_as_reference "$file"; fi
+  if [ -n "$reference" ]; then
+    same_as_reference "$out" "$file"
+    same_as_reference "$quiet" "$file" " (notes off)"
+  fi
 done
 
 table=$out/results.md
 {
-  echo "| input | MB | velmo s | wc -l s | velmo/wc | grep -c s | velmo/grep | velmo MB/s | peak KB |"
-  echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
+  echo "| input | MB | velmo s | notes off s | on/off | wc -l s | velmo/wc | grep -c s | velmo/grep | velmo MB/s | peak KB |"
+  echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
   for file in "${inputs[@]}"; do
-    printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "${file%.spin2}" \
-      "${size_mb[$file]}" "${velmo_s[$file]}" "${wc_s[$file]}" \
+    printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "${file%.spin2}" \
+      "${size_mb[$file]}" "${velmo_s[$file]}" "${quiet_s[$file]}" \
+      "$(ratio "${velmo_s[$file]}" "${quiet_s[$file]}")" "${wc_s[$file]}" \
       "$(ratio "${velmo_s[$file]}" "${wc_s[$file]}")" "${grep_s[$file]}" \
       "$(ratio "${velmo_s[$file]}" "${grep_s[$file]}")" \
       "$(ratio "${size_mb[$file]}" "${velmo_s[$file]}")" "${peak[$file]}"
   done
   echo
   model=$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null || echo "?")
-  echo "$model, $(nproc) cores, $(date +%Y-%m-%d); medians of $runs runs ($small_runs for the example), the three tools in turn, files in the page cache."
+  echo "$model, $(nproc) cores, $(date +%Y-%m-%d); medians of $runs runs ($small_runs for the example), the four in turn, files in the page cache."
 } >"$table"
 cat "$table"
 if [ -n "$reference" ] && [ "$differences" -gt 0 ]; then
@@ -157,13 +176,22 @@ target() {  # description, awk condition over a and b, a, b
     echo "met:     $1"
   else
     echo "NOT MET: $1"
-  fi
+  fi | tee -a "$out/targets"
 }
+: >"$out/targets"
 r10=realistic_10mb.spin2
 r100=realistic_100mb.spin2
 r1000=realistic_1000mb.spin2
 h100=heavy_100mb.spin2
+d100=dense_100mb.spin2
+x100=hostile_100mb.spin2
 ex=example.spin2
+target "dense 100 MB: within 6x of wc -l ($(ratio "${velmo_s[$d100]}" "${wc_s[$d100]}")x)" \
+  "a <= 6 * b" "${velmo_s[$d100]}" "${wc_s[$d100]}"
+target "dense 100 MB: within 1.2x of grep -c ($(ratio "${velmo_s[$d100]}" "${grep_s[$d100]}")x)" \
+  "a <= 1.2 * b" "${velmo_s[$d100]}" "${grep_s[$d100]}"
+target "hostile 100 MB: within 8x of wc -l ($(ratio "${velmo_s[$x100]}" "${wc_s[$x100]}")x)" \
+  "a <= 8 * b" "${velmo_s[$x100]}" "${wc_s[$x100]}"
 target "realistic 100 MB: no slower than grep -c ($(ratio "${velmo_s[$r100]}" "${grep_s[$r100]}")x)" \
   "a <= b" "${velmo_s[$r100]}" "${grep_s[$r100]}"
 target "realistic 100 MB: within 4x of wc -l ($(ratio "${velmo_s[$r100]}" "${wc_s[$r100]}")x)" \
@@ -179,7 +207,27 @@ target "the 1 KB example within 1.2x of wc -l ($(ratio "${velmo_s[$ex]}" "${wc_s
 target "one block of $large longs per mark within 1.2x of ten of $small ($(ratio "${velmo_s[block_${large}x1.spin2]}" "${velmo_s[block_${small}x10.spin2]}")x)" \
   "a <= 1.2 * b" "${velmo_s[block_${large}x1.spin2]}" "${velmo_s[block_${small}x10.spin2]}"
 
-cp "$table" "$here/results.md"
+for file in "${inputs[@]}"; do
+  target "${file%.spin2}: notes on within 1.1x of notes off ($(ratio "${velmo_s[$file]}" "${quiet_s[$file]}")x)" \
+    "a <= 1.1 * b" "${velmo_s[$file]}" "${quiet_s[$file]}"
+done
+
+# The latest table and targets replace the top of results.md; the record
+# of earlier runs, from its "## Earlier" heading on, stays.
+earlier=$(sed -n '/^## Earlier/,$p' "$here/results.md" 2>/dev/null || true)
+{
+  echo "# Benchmark results"
+  echo
+  echo "## Latest run"
+  echo
+  cat "$table"
+  echo
+  sed 's/^/    /' "$out/targets"
+  if [ -n "$earlier" ]; then
+    echo
+    echo "$earlier"
+  fi
+} >"$here/results.md"
 if command -v gnuplot >/dev/null; then
   for mb in "${realistic_sizes[@]}"; do
     f=realistic_${mb}mb.spin2

@@ -1,5 +1,6 @@
 #include "blocks/instruction_line.h"
 
+#include <array>
 #include <bitset>
 #include <string>
 #include <vector>
@@ -23,8 +24,20 @@ std::string_view PrepareLine(std::string_view line) {
   return line;
 }
 
+// The bytes that an annotation holds: a space, "|", ASCII letters and digits.
+constexpr std::array<bool, 256> kAnnotationBytes = [] {
+  std::array<bool, 256> bytes{};
+  bytes[' '] = bytes['|'] = true;
+  for (int c = '0'; c <= '9'; ++c) bytes[static_cast<std::size_t>(c)] = true;
+  for (int c = 'A'; c <= 'Z'; ++c) {
+    bytes[static_cast<std::size_t>(c)] = true;
+    bytes[static_cast<std::size_t>(c - 'A' + 'a')] = true;
+  }
+  return bytes;
+}();
+
 bool IsAnnotationByte(char c) {
-  return c == ' ' || c == '|' || IsAlphanumeric(c);
+  return kAnnotationBytes[static_cast<unsigned char>(c)];
 }
 
 // One instruction line's pass over its annotation columns.
@@ -155,6 +168,11 @@ void NoteCommentedOutLongs(RunState& state, int longs) {
 }  // namespace
 
 int LongCount(std::string_view line, std::int64_t marker) {
+  // A "##" that counts begins before the marker: the bytes after the
+  // marker need no look.
+  if (marker >= 1 && marker < Length(line)) {
+    line = line.substr(0, static_cast<std::size_t>(marker));
+  }
   const std::int64_t first = Find(line, "##");
   if (first <= 1 || first >= marker) return 1;
   const std::size_t again = line.find("##", static_cast<std::size_t>(first));

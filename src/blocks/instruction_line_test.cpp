@@ -50,9 +50,18 @@ TEST(InstructionLineTest, LongCount) {
     const char* line;
     int longs;
   } cases[] = {
-      {"add x, ##1 ' a", 2}, {"add ##1, ##2 ' a", 3}, {"a ##1 ##2 ##3 ' a", 3},
-      {"nop ' a ##1", 1},    {"a ###1 ' a", 2},       {"##1 ' a", 1},
-      {"a ####1 ' a", 2},    {"a ##1 ' ##2", 2},
+      {"add x, ##1 ' a", 2},
+      {"add ##1, ##2 ' a", 3},
+      {"a ##1 ##2 ##3 ' a", 3},
+      {"nop ' a ##1", 1},
+      {"a ###1 ' a", 2},
+      {"##1 ' a", 1},
+      {"a ####1 ' a", 2},
+      {"a ##1 ' ##2", 2},
+      // Right before the marker, and across it.
+      {"a ##' a", 2},
+      {"a ##1 #'# ##", 2},
+      {"a ##1##' a", 3},
   };
   for (const Case& c : cases) {
     const std::string_view line(c.line);

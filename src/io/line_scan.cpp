@@ -9,6 +9,7 @@
 #if defined(__SSE2__) && defined(__x86_64__) && \
     (defined(__GNUC__) || defined(__clang__))
 #define VELMO_SCAN_AVX2 1
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -258,10 +259,30 @@ class Scan {
 
 }  // namespace
 
+#if defined(VELMO_SCAN_AVX2)
+namespace {
+
+// AVX2 in the processor and its registers saved by the system. Asked of
+// the processor directly: the compiler's own test runs a long probe of
+// every feature when the program starts, which a short run notices.
+bool HasAvx2() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
+  const bool osxsave = (c & bit_OSXSAVE) != 0, avx = (c & bit_AVX) != 0;
+  if (!osxsave || !avx) return false;
+  unsigned low = 0, high = 0;
+  __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+  if ((low & 0x6) != 0x6) return false;  // the XMM and YMM state
+  if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
+  return (b & bit_AVX2) != 0;
+}
+
+}  // namespace
+#endif
+
 ScanWidth WidestScan() {
 #if defined(VELMO_SCAN_AVX2)
-  static const ScanWidth widest =
-      __builtin_cpu_supports("avx2") ? ScanWidth::k32 : ScanWidth::k16;
+  static const ScanWidth widest = HasAvx2() ? ScanWidth::k32 : ScanWidth::k16;
   return widest;
 #elif defined(__SSE2__)
   return ScanWidth::k16;

@@ -57,6 +57,14 @@ std::vector<ScanWidth> WideWays() {
   return ways;
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The scan asks the processor itself; the compiler's test is the reference.
+TEST(LineScanTest, WidestScanAsTheCompilerTellsIt) {
+  EXPECT_EQ(WidestScan() == ScanWidth::k32,
+            __builtin_cpu_supports("avx2") != 0);
+}
+#endif
+
 PlainLines ByByte(const std::string& data, std::size_t from, std::size_t to,
                   const LineFilter& filter) {
   return ScanPlainLinesAs(ScanWidth::k1, data.data(), from, to, filter);

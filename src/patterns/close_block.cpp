@@ -1,7 +1,9 @@
 #include "patterns/close_block.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
+#include <cstdint>
 #include <vector>
 
 #include "base/numbers.h"
@@ -35,7 +37,35 @@ bool HasDigit(const std::string& text) {
 struct ZeroBits {
   std::string name;
   std::int64_t count;
+  std::uint64_t hash;  // of the name, for the name check
 };
+
+// The hashes of the names that the block's labels give their first
+// columns: the constant's and the zero-bits constant's. Taken all at once
+// at the start of the block end, and their slots of the name table asked
+// for, so that the lookups that follow find them at hand.
+// Only the entries of the block's labels are set.
+struct NameHashes {
+  std::array<std::uint64_t, kMaxLabels + 1> constant;
+  std::array<std::uint64_t, kMaxLabels + 1> zero_bits;
+};
+
+void HashNames(const RunState& state, NameHashes& hashes) {
+  const BlockState& block = state.block;
+  const Settings& settings = state.settings;
+  const ConstantNames& names = state.constant_names;
+  for (std::size_t index = 1; index <= block.label_set.size(); ++index) {
+    const std::string& name = block.pattern_names[index];
+    hashes.constant[index] =
+        ConstantNames::Hash({settings.name_prefix, name, settings.name_suffix});
+    names.Prefetch(hashes.constant[index]);
+    if (block.zero_bits_flag) {
+      hashes.zero_bits[index] = ConstantNames::Hash(
+          {settings.zerobits_prefix, name, settings.zerobits_suffix});
+      names.Prefetch(hashes.zero_bits[index]);
+    }
+  }
+}
 
 void WriteZeroBitsLines(RunState& state, const std::vector<ZeroBits>& lines) {
   state.output.WriteLine("");
@@ -51,7 +81,7 @@ void WriteZeroBitsLines(RunState& state, const std::vector<ZeroBits>& lines) {
 // finds no symbol.
 void NoteLabelsWithoutColumns(RunState& state) {
   const BlockState& block = state.block;
-  std::vector<bool> owns(block.label_set.size() + 1, false);
+  std::array<bool, kMaxLabels + 1> owns{};
   for (const AnnotationColumn& column : block.columns) {
     owns[block.LabelIndex(column.owner)] = true;
   }
@@ -73,7 +103,7 @@ void NoteLabelsWithoutColumns(RunState& state) {
 // A constant that a Spin2 compiler would refuse: not a name, or the name of
 // one written before; or one it takes in place of its own symbol.
 void NoteConstantName(RunState& state, std::string_view name,
-                      std::int64_t closing_line) {
+                      std::uint64_t hash, std::int64_t closing_line) {
   const std::string_view fault = Spin2NameFault(name);
   if (!fault.empty()) {
     std::string text = "constant ";
@@ -89,7 +119,7 @@ void NoteConstantName(RunState& state, std::string_view name,
     ReportNote(state, closing_line, text);
   }
   if (const EarlierName* earlier =
-          state.constant_names.Add(name, closing_line)) {
+          state.constant_names.Add(name, hash, closing_line)) {
     CountBuffer line;
     std::string text = "constant ";
     text.append(name).append(" is the same Spin2 name as ");
@@ -155,6 +185,8 @@ void CloseBlock(RunState& state) {
     state.output.WriteLine("");
   }
 
+  NameHashes hashes;
+  if (settings.show_notes) HashNames(state, hashes);
   const std::int64_t smallest_one = SmallestOnePosition(block);
   std::vector<ZeroBits> zero_bits;
   if (block.zero_bits_flag) zero_bits.reserve(block.columns.size());
@@ -165,16 +197,25 @@ void CloseBlock(RunState& state) {
     const AnnotationColumn& annotation_column = block.columns[n];
     const std::size_t index = block.LabelIndex(annotation_column.owner);
     if (index == 0) continue;
-    // A second column of the same label finds the name empty.
+    // The label's first column has its hashes; a later one finds the name
+    // empty and hashes what is left of it.
+    const bool first_column = !named[index];
     const std::string_view name =
-        named[index] ? std::string_view() : block.pattern_names[index];
+        first_column ? std::string_view(block.pattern_names[index])
+                     : std::string_view();
     named[index] = true;
     const PatternColumn& column = annotation_column.marks;
     if (block.zero_bits_flag) {
       std::string zero_bits_name = settings.zerobits_prefix;
       Append(zero_bits_name, name);
       Append(zero_bits_name, settings.zerobits_suffix);
-      zero_bits.push_back({std::move(zero_bits_name), column.zeros()});
+      // The hash serves the notes alone.
+      std::uint64_t hash = 0;
+      if (settings.show_notes) {
+        hash = first_column ? hashes.zero_bits[index]
+                            : ConstantNames::Hash({zero_bits_name});
+      }
+      zero_bits.push_back({std::move(zero_bits_name), column.zeros(), hash});
     }
     ValueTextTo(value, column, settings, smallest_one);
     WriteConstantLine(state.output, settings, name, value);
@@ -182,7 +223,10 @@ void CloseBlock(RunState& state) {
       full_name.assign(settings.name_prefix)
           .append(name)
           .append(settings.name_suffix);
-      NoteConstantName(state, full_name, closing_line);
+      const std::uint64_t hash = first_column
+                                     ? hashes.constant[index]
+                                     : ConstantNames::Hash({full_name});
+      NoteConstantName(state, full_name, hash, closing_line);
       if (block.mode == BlockMode::kExecf && !name.empty()) {
         NoteExecfEntry(state, n, full_name);
       }
@@ -193,7 +237,7 @@ void CloseBlock(RunState& state) {
     if (settings.show_notes) {
       for (const ZeroBits& line : zero_bits) {
         if (!line.name.empty())
-          NoteConstantName(state, line.name, closing_line);
+          NoteConstantName(state, line.name, line.hash, closing_line);
       }
     }
   }

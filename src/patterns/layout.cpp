@@ -86,16 +86,21 @@ class LineBuilder {
   LineBuilder(const Settings& settings, std::string& text)
       : settings_(settings), text_(text), start_(text.size()) {}
 
+  // Empty pads and pieces, as the default affixes are, append nothing.
   void PadTo(std::int64_t target) {
     const PadRun pad = PadRunToColumn(column_, target, settings_.tab_size,
                                       &settings_.tab_size_line);
     Grow(pad.count);
-    text_.append(static_cast<std::size_t>(pad.count), pad.byte);
+    if (pad.count == 1) {
+      text_.push_back(pad.byte);
+    } else if (pad.count > 0) {
+      text_.append(static_cast<std::size_t>(pad.count), pad.byte);
+    }
     column_ = pad.column;
   }
   void Add(std::string_view piece) {
     Grow(Length(piece));
-    text_.append(piece);
+    if (!piece.empty()) text_.append(piece);
   }
   void SetColumn(std::int64_t column) { column_ = column; }
   std::int64_t column() const { return column_; }

@@ -1,6 +1,8 @@
 #include "patterns/spin2_names.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <iterator>
 #include <string>
 
@@ -106,13 +108,26 @@ constexpr std::string_view kBuiltInSymbols[] = {
     "download_baud",
 };
 
-// The searches below need them in order.
+// Both lists are kept in byte order: the symbols for the search below,
+// the words for whoever looks one up or adds one.
 static_assert(std::is_sorted(std::begin(kReservedWords),
                              std::end(kReservedWords)));
 static_assert(std::is_sorted(std::begin(kBuiltInSymbols),
                              std::end(kBuiltInSymbols)));
 
-bool IsNameByte(char c) { return IsAlphanumeric(c) || c == '_'; }
+// The bytes of a name after its first: ASCII letters and digits, and "_".
+constexpr std::array<bool, 256> kNameBytes = [] {
+  std::array<bool, 256> bytes{};
+  bytes['_'] = true;
+  for (int c = '0'; c <= '9'; ++c) bytes[static_cast<std::size_t>(c)] = true;
+  for (int c = 'A'; c <= 'Z'; ++c) {
+    bytes[static_cast<std::size_t>(c)] = true;
+    bytes[static_cast<std::size_t>(c - 'A' + 'a')] = true;
+  }
+  return bytes;
+}();
+
+bool IsNameByte(char c) { return kNameBytes[static_cast<unsigned char>(c)]; }
 
 constexpr std::size_t LongestReservedWord() {
   std::size_t longest = 0;
@@ -122,17 +137,78 @@ constexpr std::size_t LongestReservedWord() {
   return longest;
 }
 
+constexpr std::size_t kLongest = LongestReservedWord();
+
+// The reserved words are found through an open-addressing table of their
+// hashes, built by the compiler, so that a name costs one hash over its
+// bytes and, nearly always, one slot: every constant's name is looked up.
+constexpr std::size_t kWordSlots = 1024;
+constexpr std::size_t kWordCount = std::size(kReservedWords);
+static_assert(kWordCount * 2 <= kWordSlots);
+static_assert((kWordSlots & (kWordSlots - 1)) == 0);
+
+// FNV-1a over the bytes, as they come (the caller folds the case).
+constexpr std::uint32_t WordHash(std::string_view word) {
+  std::uint32_t hash = 2166136261u;
+  for (char c : word) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
+// Slot i holds 1 + the index of a reserved word, or 0 when it is empty.
+using WordTable = std::array<std::uint16_t, kWordSlots>;
+
+constexpr WordTable MakeWordTable() {
+  WordTable table{};
+  for (std::size_t index = 0; index < kWordCount; ++index) {
+    std::size_t at = WordHash(kReservedWords[index]) & (kWordSlots - 1);
+    while (table[at] != 0) at = (at + 1) & (kWordSlots - 1);
+    table[at] = static_cast<std::uint16_t>(index + 1);
+  }
+  return table;
+}
+
+constexpr WordTable kWordTable = MakeWordTable();
+
+// For each byte, bit n is set when a reserved word of n bytes ends in it:
+// most names, such as those that end in "_", are told apart by this alone.
+using EndTable = std::array<std::uint32_t, 256>;
+
+constexpr EndTable MakeEndTable() {
+  static_assert(kLongest < 32);
+  EndTable table{};
+  for (std::string_view word : kReservedWords) {
+    const auto last = static_cast<unsigned char>(word.back());
+    // Names are compared without regard to case; the words are lower case.
+    const unsigned upper = last >= 'a' && last <= 'z' ? last - 32u : last;
+    table[last] |= std::uint32_t{1} << word.size();
+    table[upper] |= std::uint32_t{1} << word.size();
+  }
+  return table;
+}
+
+constexpr EndTable kEndTable = MakeEndTable();
+
 }  // namespace
 
 bool IsSpin2ReservedWord(std::string_view name) {
   // Most names are longer than any reserved word: no need to look.
-  constexpr std::size_t kLongest = LongestReservedWord();
   if (name.empty() || name.size() > kLongest) return false;
+  if ((kEndTable[static_cast<unsigned char>(name.back())] >> name.size() & 1) ==
+      0) {
+    return false;
+  }
   char lower[kLongest];
   for (std::size_t i = 0; i < name.size(); ++i) lower[i] = LowerAscii(name[i]);
-  return std::binary_search(std::begin(kReservedWords),
-                            std::end(kReservedWords),
-                            std::string_view(lower, name.size()));
+  const std::string_view folded(lower, name.size());
+  for (std::size_t at = WordHash(folded) & (kWordSlots - 1);;
+       at = (at + 1) & (kWordSlots - 1)) {
+    const std::size_t slot = kWordTable[at];
+    if (slot == 0) return false;
+    if (kReservedWords[slot - 1] == folded) return true;
+  }
 }
 
 bool IsSpin2BuiltInSymbol(std::string_view name) {

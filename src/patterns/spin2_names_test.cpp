@@ -43,5 +43,18 @@ TEST(Spin2NamesTest, ReservedWordsFromFirstToLast) {
   }
 }
 
+TEST(Spin2NamesTest, ReservedWordsByTheirEnds) {
+  // Words that end in a digit or "_"-free words of every length, in any
+  // case, and names one byte away from them.
+  for (const char* word : {"wz", "ORGH", "resi0", "Xoro32", "case_fast",
+                           "elseifnot", "LookDownZ", "setq2", "OR"}) {
+    EXPECT_TRUE(IsSpin2ReservedWord(word)) << word;
+  }
+  for (const char* word : {"wz_", "orgh0", "resi", "xoro3", "case_fas",
+                           "elseifnott", "lookdown_", "setq3", "o"}) {
+    EXPECT_FALSE(IsSpin2ReservedWord(word)) << word;
+  }
+}
+
 }  // namespace
 }  // namespace velmo

@@ -5,9 +5,10 @@
 namespace velmo {
 namespace {
 
-// FNV-1a over the lower-case bytes.
-std::uint64_t FoldedHash(std::string_view name) {
-  std::uint64_t hash = 14695981039346656037ull;
+constexpr std::uint64_t kHashStart = 14695981039346656037ull;
+
+// FNV-1a over the lower-case bytes, from `hash` on.
+std::uint64_t FoldedHash(std::uint64_t hash, std::string_view name) {
   for (char c : name) {
     hash ^= static_cast<unsigned char>(LowerAscii(c));
     hash *= 1099511628211ull;
@@ -23,22 +24,40 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The high bits of a hash, never all 0, tell names apart; the low bits
-// place them.
-std::uint64_t Tag(std::uint64_t hash, std::uint64_t index_bits) {
-  return (hash & ~index_bits) | (index_bits + 1);
+// High bits of a hash, never all 0, tell names apart; the low bits place
+// them.
+std::uint32_t Tag(std::uint64_t hash, std::uint32_t index_bits) {
+  return (static_cast<std::uint32_t>(hash >> 32) & ~index_bits) |
+         (index_bits + 1);
 }
 
 }  // namespace
 
-std::size_t ConstantNames::Probe(std::uint64_t hash, std::uint64_t tag,
+std::uint64_t ConstantNames::Hash(
+    std::initializer_list<std::string_view> pieces) {
+  std::uint64_t hash = kHashStart;
+  for (std::string_view piece : pieces) hash = FoldedHash(hash, piece);
+  return hash;
+}
+
+void ConstantNames::Prefetch(std::uint64_t hash) const {
+#if defined(__GNUC__) || defined(__clang__)
+  if (slots_.empty()) return;
+  __builtin_prefetch(
+      &slots_[static_cast<std::size_t>(hash) & (slots_.size() - 1)]);
+#else
+  (void)hash;
+#endif
+}
+
+std::size_t ConstantNames::Probe(std::uint64_t hash, std::uint32_t tag,
                                  std::string_view name) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t at = static_cast<std::size_t>(hash) & mask;;
        at = (at + 1) & mask) {
-    const std::uint64_t slot = slots_[at];
+    const std::uint32_t slot = slots_[at];
     if (slot == 0) return at;
-    const std::size_t index = static_cast<std::size_t>(slot & kIndexBits);
+    const std::size_t index = slot & kIndexBits;
     if ((slot & ~kIndexBits) == tag &&
         EqualIgnoringCase(names_[index].name, name)) {
       return at;
@@ -52,21 +71,24 @@ void ConstantNames::Grow() {
   for (std::size_t index = 0; index < names_.size(); ++index) {
     std::size_t at = static_cast<std::size_t>(hashes_[index]) & mask;
     while (slots_[at] != 0) at = (at + 1) & mask;
-    slots_[at] = Tag(hashes_[index], kIndexBits) | index;
+    slots_[at] =
+        Tag(hashes_[index], kIndexBits) | static_cast<std::uint32_t>(index);
   }
 }
 
 const EarlierName* ConstantNames::Add(std::string_view name,
                                       std::int64_t line) {
+  return Add(name, Hash({name}), line);
+}
+
+const EarlierName* ConstantNames::Add(std::string_view name, std::uint64_t hash,
+                                      std::int64_t line) {
   if (slots_.empty()) Grow();
-  const std::uint64_t hash = FoldedHash(name);
-  const std::uint64_t tag = Tag(hash, kIndexBits);
+  const std::uint32_t tag = Tag(hash, kIndexBits);
   const std::size_t at = Probe(hash, tag, name);
-  if (slots_[at] != 0) {
-    return &names_[static_cast<std::size_t>(slots_[at] & kIndexBits)];
-  }
+  if (slots_[at] != 0) return &names_[slots_[at] & kIndexBits];
   if (names_.size() >= kMostNames) return nullptr;
-  slots_[at] = tag | names_.size();
+  slots_[at] = tag | static_cast<std::uint32_t>(names_.size());
   names_.push_back({std::string(name), line});
   hashes_.push_back(hash);
   if (names_.size() * 3 > slots_.size() && slots_.size() < kMostSlots) Grow();

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,17 @@ class ConstantNames {
   // The earlier name that equals `name` ignoring case, or nothing; then
   // remembers `name` as written at `line` when it is new.
   const EarlierName* Add(std::string_view name, std::int64_t line);
+  // The same with the name's Hash, taken before.
+  const EarlierName* Add(std::string_view name, std::uint64_t hash,
+                         std::int64_t line);
+
+  // The hash of the name that the pieces make one after the other, without
+  // regard to ASCII case.
+  static std::uint64_t Hash(std::initializer_list<std::string_view> pieces);
+  // Asks the processor to fetch the slot where Add of a name with this
+  // hash begins to look, so that a block's names are all on their way
+  // before the first is looked up.
+  void Prefetch(std::uint64_t hash) const;
 
  private:
   // Powers of two; the table doubles whenever a third of it fills, up to
@@ -36,16 +48,16 @@ class ConstantNames {
   static constexpr std::size_t kFirstSlots = 64;
   static constexpr std::size_t kMostSlots = 32768;
   static_assert(kMostNames * 3 <= kMostSlots);
-  // A slot holds the high bits of a name's hash and its index in names_;
-  // 0 marks an empty slot.
-  static constexpr std::uint64_t kIndexBits = 0xFFFF;
+  // A slot holds high bits of a name's hash and its index in names_; 0
+  // marks an empty slot. Four bytes a slot keep the table small in cache.
+  static constexpr std::uint32_t kIndexBits = 0x3FFF;
   static_assert(kMostNames <= kIndexBits);
   // The slot where `name` with `tag` is, or the empty one where it belongs.
-  std::size_t Probe(std::uint64_t hash, std::uint64_t tag,
+  std::size_t Probe(std::uint64_t hash, std::uint32_t tag,
                     std::string_view name) const;
   void Grow();
 
-  std::vector<std::uint64_t> slots_;
+  std::vector<std::uint32_t> slots_;
   std::vector<std::uint64_t> hashes_;  // of names_, for growing
   std::vector<EarlierName> names_;
 };

@@ -22,6 +22,17 @@ TEST(ConstantNamesTest, EarlierNamesIgnoringCase) {
   EXPECT_EQ(names.Add("\xe9_", 1), nullptr);
 }
 
+TEST(ConstantNamesTest, HashOfPiecesIsTheHashOfTheName) {
+  EXPECT_EQ(ConstantNames::Hash({"", "Pa", "th_"}),
+            ConstantNames::Hash({"PATH_"}));
+  EXPECT_NE(ConstantNames::Hash({"Path_"}), ConstantNames::Hash({"Path_0"}));
+  ConstantNames names;
+  names.Prefetch(ConstantNames::Hash({"Path_"}));  // before the table exists
+  EXPECT_EQ(names.Add("Path_", ConstantNames::Hash({"Path", "_"}), 4), nullptr);
+  ASSERT_NE(names.Add("path_", 9), nullptr);
+  EXPECT_EQ(names.Add("path_", 9)->line, 4);
+}
+
 TEST(ConstantNamesTest, RemembersABoundedNumber) {
   ConstantNames names;
   for (std::size_t i = 0; i < ConstantNames::kMostNames; ++i) {

@@ -27,15 +27,19 @@ class PatternColumn {
     assert(mark == '0' || mark == '1' || mark == ' ' || mark == '_');
     if (count <= 0) return;
     CheckTextLength(length() + count);
-    marks_.append(static_cast<std::size_t>(count), mark);
-    if (mark == '0') {
-      zeros_ += count;
-      newest_ones_ = 0;
-    } else if (mark == '1') {
-      ones_ += count;
-      newest_ones_ += count;
-      newest_one_index_ = length() - 1;
+    if (count == 1) {
+      marks_.push_back(mark);
+    } else {
+      marks_.append(static_cast<std::size_t>(count), mark);
     }
+    // The counts without a branch on the mark, which a processor cannot
+    // guess: the marks of a column come in no order.
+    const std::int64_t zero = mark == '0';
+    const std::int64_t one = mark == '1';
+    zeros_ += zero * count;
+    ones_ += one * count;
+    newest_ones_ = (newest_ones_ + one * count) * (1 - zero);
+    newest_one_index_ = one != 0 ? length() - 1 : newest_one_index_;
   }
 
   // The character at 1-based position `n` of the newest-first text; '\0'

@@ -17,6 +17,8 @@ python3 "$generate" block 300 3 "$work/block.spin2"
 python3 "$generate" longlines 0.2 "$work/longlines.spin2"
 python3 "$generate" markers 0.1 "$work/markers.spin2"
 python3 "$generate" mixed 0.3 "$work/mixed.spin2"
+python3 "$generate" dense 0.3 "$work/dense.spin2"
+python3 "$generate" hostile 0.3 "$work/hostile.spin2"
 
 digest() { md5sum <"$1" | cut -d' ' -f1; }
 while read -r name output stdout stderr want_status; do
