@@ -35,10 +35,10 @@ COMMENTS = ["' loop over the buffer", "' keep the carry", "' next long",
             "' save the result", "' (see the data sheet)", "' it's the end"]
 
 
-def instruction(rng):
+def instruction(rng, indent=16):
     op = rng.choice(OPS)
     a, b = rng.choice(REGS), rng.choice(REGS + ["#1", "#$1F", "##$4000"])
-    return "                %-8s%s, %s" % (op, a, b)
+    return " " * indent + "%-8s%s, %s" % (op, a, b)
 
 
 def ordinary_line(rng):
@@ -107,16 +107,12 @@ def realistic(rng, spaces=0.0):
         yield from block
 
 
-def dense_instruction(rng):
-    op = rng.choice(OPS)
-    a, b = rng.choice(REGS), rng.choice(REGS + ["#1", "#$1F", "##$4000"])
-    return "        %-8s%s, %s" % (op, a, b)
 
 
 def dense_ordinary_line(rng):
     kind = rng.random()
     if kind < 0.6:
-        line = dense_instruction(rng)
+        line = instruction(rng, 8)
         if rng.random() < 0.5:
             line = "%-36s%s" % (line, rng.choice(COMMENTS))
         return line
@@ -138,7 +134,7 @@ def dense_block(rng, number, hostile):
              for label in labels]
     done = 0
     for _ in range(rng.randint(5, 30)):
-        line = dense_instruction(rng)
+        line = instruction(rng, 8)
         size = 2 if "##" in line else 1
         if hostile:
             annotation = "".join(rng.choice([label, "|", " "])

@@ -27,10 +27,4 @@ std::string ListingFileName(const std::string& output_name,
   return Concat(stem, lower ? ".lst" : ".LST");
 }
 
-bool ListingInColour(bool to_standard_output, bool terminal,
-                     const char* no_color) {
-  const bool colour_refused = no_color != nullptr && no_color[0] != '\0';
-  return to_standard_output && terminal && !colour_refused;
-}
-
 }  // namespace velmo

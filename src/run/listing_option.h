@@ -1,5 +1,4 @@
-// The listing's file name beside the output, and whether its marks are
-// coloured.
+// The listing's file name beside the output.
 #ifndef VELMO_RUN_LISTING_OPTION_H_
 #define VELMO_RUN_LISTING_OPTION_H_
 
@@ -12,11 +11,6 @@ namespace velmo {
 // gives DEMO.LST, foo.VLM foo.lst).
 std::string ListingFileName(const std::string& output_name,
                             const std::string& output_type);
-
-// Colour only on standard output at a terminal, and not with NO_COLOR set
-// to anything but the empty text (`no_color` is its value, null if unset).
-bool ListingInColour(bool to_standard_output, bool terminal,
-                     const char* no_color);
 
 }  // namespace velmo
 

@@ -23,13 +23,5 @@ TEST(ListingOptionTest, ListingFileName) {
   }
 }
 
-TEST(ListingOptionTest, ColourOnlyOnATerminalWithoutNoColor) {
-  EXPECT_TRUE(ListingInColour(true, true, nullptr));
-  EXPECT_TRUE(ListingInColour(true, true, ""));
-  EXPECT_FALSE(ListingInColour(true, true, "1"));
-  EXPECT_FALSE(ListingInColour(true, false, nullptr));
-  EXPECT_FALSE(ListingInColour(false, true, nullptr));  // a file, never
-}
-
 }  // namespace
 }  // namespace velmo

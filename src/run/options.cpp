@@ -163,4 +163,17 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
   return Parser(arguments).Parse();
 }
 
+bool ColourWanted(ColorChoice choice, bool terminal,
+                  std::string_view no_color) {
+  switch (choice) {
+    case ColorChoice::kAlways:
+      return true;
+    case ColorChoice::kNever:
+      return false;
+    case ColorChoice::kAuto:
+      break;
+  }
+  return terminal && no_color.empty();
+}
+
 }  // namespace velmo

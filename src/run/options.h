@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/message_stream.h"
@@ -49,6 +50,10 @@ struct ParsedOptions {
 };
 
 ParsedOptions ParseOptions(const std::vector<std::string>& arguments);
+
+// Whether a stream gets colour: as --color says, and for "auto" only at a
+// terminal and with NO_COLOR unset or empty (`no_color` is its value).
+bool ColourWanted(ColorChoice choice, bool terminal, std::string_view no_color);
 
 }  // namespace velmo
 

@@ -181,5 +181,25 @@ TEST(OptionsTest, Table) {
   }
 }
 
+TEST(OptionsTest, ColourAsChosenAndOnlyAtATerminalForAuto) {
+  struct Case {
+    ColorChoice choice;
+    bool terminal;
+    std::string_view no_color;
+    bool colour;
+  };
+  const Case cases[] = {
+      {ColorChoice::kAuto, true, "", true},
+      {ColorChoice::kAuto, true, "1", false},
+      {ColorChoice::kAuto, false, "", false},
+      {ColorChoice::kAlways, false, "1", true},
+      {ColorChoice::kNever, true, "", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ColourWanted(c.choice, c.terminal, c.no_color), c.colour)
+        << static_cast<int>(c.choice) << " " << c.terminal << " " << c.no_color;
+  }
+}
+
 }  // namespace
 }  // namespace velmo

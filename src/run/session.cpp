@@ -3,15 +3,8 @@
 namespace velmo {
 
 bool UseColor(const Options& options, Console& console) {
-  switch (options.color) {
-    case ColorChoice::kAlways:
-      return true;
-    case ColorChoice::kNever:
-      return false;
-    case ColorChoice::kAuto:
-      break;
-  }
-  return console.ErrorIsTerminal() && console.Environment("NO_COLOR").empty();
+  return ColourWanted(options.color, console.ErrorIsTerminal(),
+                      console.Environment("NO_COLOR"));
 }
 
 void NoteOtherMatches(MessageStream& messages, const FoundName& found,

@@ -95,17 +95,9 @@ std::unique_ptr<OutputFile> CreateListing(RunState& state, Session& session,
 // says, and at a terminal without NO_COLOR when it says auto.
 bool ListingColour(Session& session) {
   if (session.options.listing != kStandardOutputName) return false;
-  switch (session.options.color) {
-    case ColorChoice::kAlways:
-      return true;
-    case ColorChoice::kNever:
-      return false;
-    case ColorChoice::kAuto:
-      break;
-  }
-  const std::string no_color = session.console.Environment("NO_COLOR");
-  return ListingInColour(true, session.console.StandardOutputIsTerminal(),
-                         no_color.c_str());
+  return ColourWanted(session.options.color,
+                      session.console.StandardOutputIsTerminal(),
+                      session.console.Environment("NO_COLOR"));
 }
 
 // --check's verdict: 1 when the output is not what this run would write.
