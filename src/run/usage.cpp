@@ -44,7 +44,7 @@ std::string UsageText() {
          "  --max-messages=N        show at most N messages on standard error\n"
          "                          (100; 0 shows all)\n"
          "  --color=WHEN            colour messages: auto (at a terminal,\n"
-         "                          unless NO_COLOR is set), always or never\n"
+         "                          NO_COLOR unset or empty), always or never\n"
          "  -h, --help              show this text\n"
          "  --version               show the version\n"
          "\n"
