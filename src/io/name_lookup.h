@@ -12,14 +12,14 @@
 namespace velmo {
 
 struct FoundName {
-  // The name to use: the first candidate that exists as written (as the
-  // file system stores it), else the
-  // first entry that equals the last candidate without regard to case,
-  // else the last candidate as written.
+  // The name to use: the first candidate that exists as written (in the
+  // case the file system stores), else the first entry that equals the
+  // last candidate without regard to case, else the last candidate as
+  // written.
   std::string path;
   // Found without regard to case: the other entries that equal it so.
   std::vector<std::string> others;
-  // The path differs from the candidate in case.
+  // The path differs in case from the candidate that found it.
   bool ignoring_case = false;
 };
 
