@@ -1,9 +1,15 @@
 #include "blocks/instruction_line.h"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/text.h"
 #include "blocks/spin2_notes.h"
@@ -47,13 +53,17 @@ class AnnotationReader {
 
   // Records the marks of every column; true when the line marked any.
   bool Read(std::string_view annotation) {
-    for (std::size_t n = 0; n < annotation.size(); ++n) {
+    for (std::size_t n = ReadPlainColumns(annotation); n < annotation.size();
+         ++n) {
       ReadColumn(n, annotation[n]);
+      state_.block.RefreshPlainOwner(n);
     }
     return marked_;
   }
 
  private:
+  std::size_t ReadPlainColumns(std::string_view annotation);
+  bool PutPlainSkip(std::size_t n);
   void ReadColumn(std::size_t n, char ch);
   void RecordSkipMark(std::size_t n);
   void RecordLabelMark(std::size_t n, char ch);
@@ -79,9 +89,93 @@ class AnnotationReader {
   std::bitset<128> seen_;  // letters and digits met on this line
 };
 
+// Sixteen annotation bytes from `from` against the plain owners there: bit
+// i of `own` for a byte that is its column's plain owner, of `skip` for a
+// "|". Bytes past the annotation, read as '\0', match neither.
+struct PlainMatch {
+  unsigned own;
+  unsigned skip;
+};
+
+PlainMatch MatchPlainColumns(std::string_view annotation, std::size_t from,
+                             const char* owners) {
+  char bytes[16] = {};
+  const std::size_t n = std::min<std::size_t>(16, annotation.size() - from);
+  std::memcpy(bytes, annotation.data() + from, n);
+#if defined(__SSE2__)
+  const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i map =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(owners + from));
+  return {static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, map))),
+          static_cast<unsigned>(
+              _mm_movemask_epi8(_mm_cmpeq_epi8(here, _mm_set1_epi8('|'))))};
+#else
+  PlainMatch match{0, 0};
+  for (std::size_t i = 0; i < 16; ++i) {
+    match.own |= static_cast<unsigned>(bytes[i] == owners[from + i]) << i;
+    match.skip |= static_cast<unsigned>(bytes[i] == '|') << i;
+  }
+  return match;
+#endif
+}
+
+// The plain columns at the front of the annotation, the map compared
+// sixteen columns at a time: a column's plain owner records a "0", a "|"
+// records a "1" where no test can fault it, and a space in a column that
+// holds no marks does nothing. Returns the first column that needs the
+// careful way (a space after marks, a new column, a label met twice, a
+// mark that a test may fault), after whose marks the line goes on as ever.
+std::size_t AnnotationReader::ReadPlainColumns(std::string_view annotation) {
+  BlockState& block = state_.block;
+  const std::size_t width = std::min(annotation.size(), block.columns.size());
+  std::size_t n = 0;
+  while (n < width) {
+    const PlainMatch match =
+        MatchPlainColumns(annotation, n, block.PlainOwners());
+    const std::size_t chunk_end = std::min(width, n + 16);
+    for (; n < chunk_end; ++n) {
+      const unsigned bit = 1u << (n % 16);
+      if ((match.own & bit) != 0) {
+        if (annotation[n] == ' ') continue;  // a column that holds no marks
+        const std::size_t code = static_cast<unsigned char>(annotation[n]);
+        if (seen_[code]) return n;
+        seen_[code] = true;
+        block.columns[n].marks.PutZeros(longs_);
+        ++state_.totals.zero_bits;
+        marked_ = true;
+        block.mark_recorded = true;
+      } else if ((match.skip & bit) == 0 || !PutPlainSkip(n)) {
+        return n;
+      }
+    }
+  }
+  return n;
+}
+
+// A "|" in column n where the column holds marks, its newest no " ", and
+// neither the bit limit nor the jump limit can be passed; false, with
+// nothing recorded, otherwise.
+bool AnnotationReader::PutPlainSkip(std::size_t n) {
+  BlockState& block = state_.block;
+  PatternColumn& column = block.columns[n].marks;
+  const std::int64_t bits =
+      block.mode == BlockMode::kSkipf ? kSkipfBits : kExecfBits;
+  if (column.empty() || column.Newest() == ' ' ||
+      column.digits() + longs_ > bits ||
+      column.newest_ones() + longs_ > kLongestJump) {
+    return false;
+  }
+  column.PutOnes(longs_);
+  // An EXECF column whose first digit this is faults a later "0".
+  if (column.zeros() == 0) block.RefreshPlainOwner(n);
+  marked_ = true;
+  block.mark_recorded = true;
+  return true;
+}
+
 void AnnotationReader::ReadColumn(std::size_t n, char ch) {
   BlockState& block = state_.block;
-  if (n >= block.columns.size()) block.columns.push_back({ch, {}});
+  if (n >= block.columns.size()) block.AddColumn(ch);
   if (ch == ' ') {
     if (!Column(n).empty()) Column(n).Put(' ', longs_);
   } else if (ch == '|') {

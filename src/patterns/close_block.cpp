@@ -244,7 +244,7 @@ void CloseBlock(RunState& state) {
   state.output.WriteLine("");
 
   if (state.listing != nullptr) ListBlock(state, smallest_one, closing_line);
-  block = BlockState{};
+  block.Clear();
   state.notes.block = BlockNotes{};
 }
 

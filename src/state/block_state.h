@@ -1,7 +1,7 @@
 // What the block reader collects between a block's definition lines and its
 // closing line: the labels and their pattern names, the block mode and the
 // flags, the column map and one pattern column per annotation column.
-// A fresh value is an empty block; the block end assigns one.
+// A fresh value is an empty block; the block end clears it so.
 #ifndef VELMO_STATE_BLOCK_STATE_H_
 #define VELMO_STATE_BLOCK_STATE_H_
 
@@ -54,8 +54,46 @@ struct BlockState {
   std::string ColumnMap() const;
   void AddLabel(char c, std::string pattern_name, std::int64_t line = 0);
 
+  // A new last column, owned by `owner`; its room comes from the columns
+  // of earlier blocks where one is left.
+  void AddColumn(char owner) {
+    if (spare_columns_.empty()) {
+      columns.push_back({owner, {}});
+    } else {
+      columns.push_back({owner, std::move(spare_columns_.back())});
+      spare_columns_.pop_back();
+    }
+    plain_owners_.push_back('\0');
+    RefreshPlainOwner(columns.size() - 1);
+  }
+  // The column map as annotations are compared with it, kPlainPad bytes
+  // of '\0' after its end: column n holds its owner where that label's mark
+  // there is a plain "0", one that no test can fault (the label owns the
+  // column, the column holds marks and its newest is no " ", and in an
+  // EXECF block the mark is not the column's first "0" after a "1"); a
+  // space where the column holds no marks, so that a space there does
+  // nothing; otherwise '\0', which no annotation byte is.
+  static constexpr std::size_t kPlainPad = 16;
+  const char* PlainOwners() const { return plain_owners_.data(); }
+  // After column n or its owner changed in a way other than a plain mark.
+  void RefreshPlainOwner(std::size_t n) {
+    const AnnotationColumn& column = columns[n];
+    const PatternColumn& marks = column.marks;
+    const bool plain =
+        LabelIndex(column.owner) != 0 && !marks.empty() &&
+        marks.Newest() != ' ' &&
+        (mode == BlockMode::kSkipf || marks.zeros() > 0 || marks.ones() == 0);
+    plain_owners_[n] = plain ? column.owner : marks.empty() ? ' ' : '\0';
+  }
+  // Empties the block as a fresh value is; the columns' room is kept for
+  // the next.
+  void Clear();
+
  private:
   std::array<std::uint8_t, 256> label_index_{};
+  // Padded as PlainOwners says: one byte a column and kPlainPad after.
+  std::string plain_owners_ = std::string(kPlainPad, '\0');
+  std::vector<PatternColumn> spare_columns_;
 };
 
 inline void BlockState::AddLabel(char c, std::string pattern_name,
@@ -69,6 +107,32 @@ inline void BlockState::AddLabel(char c, std::string pattern_name,
       static_cast<std::uint8_t>(index);
   pattern_names[index] = std::move(pattern_name);
   label_lines[index] = line;
+  // A column that a letter or digit took before it was a label may be
+  // plain now.
+  for (std::size_t n = 0; n < columns.size(); ++n) RefreshPlainOwner(n);
+}
+
+inline void BlockState::Clear() {
+  for (std::size_t index = 1; index <= label_set.size(); ++index) {
+    pattern_names[index].clear();
+    label_lines[index] = 0;
+    label_index_[static_cast<unsigned char>(label_set[index - 1])] = 0;
+  }
+  label_set.clear();
+  // The room of as many columns as ordinary blocks have is kept.
+  constexpr std::size_t kKeptColumns = 256;
+  for (AnnotationColumn& column : columns) {
+    if (spare_columns_.size() == kKeptColumns) break;
+    column.marks.Clear();
+    spare_columns_.push_back(std::move(column.marks));
+  }
+  columns.clear();
+  plain_owners_.assign(kPlainPad, '\0');
+  mode = BlockMode::kExecf;
+  zero_bits_flag = false;
+  long_count = 0;
+  mark_recorded = false;
+  diagnostic_flag = false;
 }
 
 inline std::string BlockState::ColumnMap() const {

@@ -1,13 +1,120 @@
 #include "state/pattern_column.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
 namespace velmo {
 
-std::int64_t PatternColumn::FirstOnePosition() const {
-  return newest_one_index_ < 0 ? 0 : length() - newest_one_index_;
+char PatternColumn::MarkAt(std::int64_t i) const {
+  if (i < placeholders_) return '_';
+  const std::size_t word = 2 * static_cast<std::size_t>(i / 64);
+  const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+  if ((words_[word + kBlankPlane] & bit) != 0) return ' ';
+  return (words_[word + kOnePlane] & bit) != 0 ? '1' : '0';
+}
+
+void PatternColumn::GrowRoom(std::int64_t count) {
+  CheckTextLength(length_ + count);
+  // Twice the room, so that a column's growth costs linear time.
+  std::int64_t room = room_ < 64 ? 64 : 2 * room_;
+  while (room < length_ + count) room *= 2;
+  const std::size_t words = 2 * static_cast<std::size_t>((room + 63) / 64);
+  words_.resize(words, 0);
+  room_ = room < kTextLimit ? room : kTextLimit;
 }
 
 std::string PatternColumn::NewestFirst() const {
-  return std::string(marks_.rbegin(), marks_.rend());
+  std::string text;
+  text.resize(static_cast<std::size_t>(length_));
+  for (std::int64_t i = 0; i < length_; ++i) {
+    text[static_cast<std::size_t>(length_ - 1 - i)] = MarkAt(i);
+  }
+  return text;
+}
+
+namespace {
+
+// Eight marks as text, newest leftmost: byte j of entry b is "0" or "1" as
+// bit 7 - j of b.
+constexpr auto kDigitBytes = [] {
+  std::array<std::uint64_t, 256> table{};
+  for (unsigned b = 0; b < 256; ++b) {
+    for (unsigned j = 0; j < 8; ++j) {
+      const std::uint64_t digit = '0' + ((b >> (7 - j)) & 1);
+      table[b] |= digit << (8 * j);
+    }
+  }
+  return table;
+}();
+// The same with 0xFF for each set bit: where the bytes are spaces.
+constexpr auto kBlankBytes = [] {
+  std::array<std::uint64_t, 256> table{};
+  for (unsigned b = 0; b < 256; ++b) {
+    for (unsigned j = 0; j < 8; ++j) {
+      if (((b >> (7 - j)) & 1) != 0) table[b] |= std::uint64_t{0xFF} << (8 * j);
+    }
+  }
+  return table;
+}();
+
+}  // namespace
+
+std::uint64_t PatternColumn::EightBits(int plane, std::int64_t i) const {
+  const std::size_t word = 2 * static_cast<std::size_t>(i / 64);
+  const unsigned shift = static_cast<unsigned>(i % 64);
+  std::uint64_t bits = words_[word + static_cast<std::size_t>(plane)] >> shift;
+  if (shift > 56) {
+    bits |= words_[word + 2 + static_cast<std::size_t>(plane)] << (64 - shift);
+  }
+  return bits & 0xFF;
+}
+
+void PatternColumn::NewestFirstTo(std::string& text, char space) const {
+  const std::size_t n = static_cast<std::size_t>(length_);
+  text.resize(n);
+  // Filled from its end, oldest long first: the placeholders, then eight
+  // marks at a time while eight are left, then one at a time.
+  char* out = text.data() + n;
+  std::int64_t i = 0;
+  for (; i < placeholders_; ++i) *--out = '_';
+  const std::uint64_t spaces =
+      0x0101010101010101u * static_cast<unsigned char>(space);
+  for (; i + 8 <= length_; i += 8) {
+    const std::uint64_t blanks = kBlankBytes[EightBits(kBlankPlane, i)];
+    const std::uint64_t digits = kDigitBytes[EightBits(kOnePlane, i)];
+    std::uint64_t bytes = (digits & ~blanks) | (spaces & blanks);
+    out -= 8;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(out, &bytes, 8);
+    } else {
+      for (int j = 0; j < 8; ++j, bytes >>= 8) {
+        out[j] = static_cast<char>(bytes & 0xFF);
+      }
+    }
+  }
+  for (; i < length_; ++i) {
+    const char mark = MarkAt(i);
+    *--out = mark == ' ' ? space : mark;
+  }
+}
+
+void PatternColumn::Clear() {
+  // The room of an ordinary column stays, the bits used cleared; a large
+  // one's is given back.
+  constexpr std::size_t kKeptWords = 128;
+  if (words_.size() > kKeptWords) {
+    std::vector<std::uint64_t>().swap(words_);
+    room_ = 0;
+  } else {
+    const std::size_t used = 2 * static_cast<std::size_t>((length_ + 63) / 64);
+    std::fill(words_.begin(),
+              words_.begin() + static_cast<std::ptrdiff_t>(used), 0);
+  }
+  length_ = placeholders_ = zeros_ = ones_ = newest_ones_ = 0;
+  newest_one_index_ = -1;
+  newest_ = '\0';
 }
 
 }  // namespace velmo
