@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <bitset>
 #include <cstring>
 #include <string>
@@ -49,7 +50,9 @@ bool IsAnnotationByte(char c) {
 // One instruction line's pass over its annotation columns.
 class AnnotationReader {
  public:
-  AnnotationReader(RunState& state, int longs) : state_(state), longs_(longs) {}
+  // `read_ahead`: 16 bytes after the annotation's end can be read.
+  AnnotationReader(RunState& state, int longs, bool read_ahead)
+      : state_(state), longs_(longs), read_ahead_(read_ahead) {}
 
   // Records the marks of every column; true when the line marked any.
   bool Read(std::string_view annotation) {
@@ -64,6 +67,15 @@ class AnnotationReader {
  private:
   std::size_t ReadPlainColumns(std::string_view annotation);
   bool PutPlainSkip(std::size_t n);
+  // After `zeros` plain "0" marks, up to column n.
+  std::size_t Counted(std::size_t n, std::int64_t zeros) {
+    if (zeros > 0) {
+      state_.totals.zero_bits += zeros;
+      marked_ = true;
+      state_.block.mark_recorded = true;
+    }
+    return n;
+  }
   void ReadColumn(std::size_t n, char ch);
   void RecordSkipMark(std::size_t n);
   void RecordLabelMark(std::size_t n, char ch);
@@ -85,35 +97,45 @@ class AnnotationReader {
 
   RunState& state_;
   const int longs_;
+  const bool read_ahead_;
   bool marked_ = false;
   std::bitset<128> seen_;  // letters and digits met on this line
 };
 
 // Sixteen annotation bytes from `from` against the plain owners there: bit
 // i of `own` for a byte that is its column's plain owner, of `skip` for a
-// "|". Bytes past the annotation, read as '\0', match neither.
+// "|". The bits past the annotation's end mean nothing. `read_ahead`: the
+// sixteen bytes can be read, as after a line of the line reader's.
 struct PlainMatch {
   unsigned own;
   unsigned skip;
+  unsigned blank;  // a space, which owns only columns without marks
 };
 
 PlainMatch MatchPlainColumns(std::string_view annotation, std::size_t from,
-                             const char* owners) {
-  char bytes[16] = {};
-  const std::size_t n = std::min<std::size_t>(16, annotation.size() - from);
-  std::memcpy(bytes, annotation.data() + from, n);
+                             const char* owners, bool read_ahead) {
+  char copy[16] = {};
+  const char* bytes = annotation.data() + from;
+  if (!read_ahead) {
+    std::memcpy(copy, bytes,
+                std::min<std::size_t>(16, annotation.size() - from));
+    bytes = copy;
+  }
 #if defined(__SSE2__)
   const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
   const __m128i map =
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(owners + from));
   return {static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, map))),
           static_cast<unsigned>(
-              _mm_movemask_epi8(_mm_cmpeq_epi8(here, _mm_set1_epi8('|'))))};
+              _mm_movemask_epi8(_mm_cmpeq_epi8(here, _mm_set1_epi8('|')))),
+          static_cast<unsigned>(
+              _mm_movemask_epi8(_mm_cmpeq_epi8(here, _mm_set1_epi8(' '))))};
 #else
-  PlainMatch match{0, 0};
+  PlainMatch match{0, 0, 0};
   for (std::size_t i = 0; i < 16; ++i) {
     match.own |= static_cast<unsigned>(bytes[i] == owners[from + i]) << i;
     match.skip |= static_cast<unsigned>(bytes[i] == '|') << i;
+    match.blank |= static_cast<unsigned>(bytes[i] == ' ') << i;
   }
   return match;
 #endif
@@ -128,28 +150,27 @@ PlainMatch MatchPlainColumns(std::string_view annotation, std::size_t from,
 std::size_t AnnotationReader::ReadPlainColumns(std::string_view annotation) {
   BlockState& block = state_.block;
   const std::size_t width = std::min(annotation.size(), block.columns.size());
+  std::int64_t zeros = 0;
   std::size_t n = 0;
   while (n < width) {
     const PlainMatch match =
-        MatchPlainColumns(annotation, n, block.PlainOwners());
+        MatchPlainColumns(annotation, n, block.PlainOwners(), read_ahead_);
     const std::size_t chunk_end = std::min(width, n + 16);
     for (; n < chunk_end; ++n) {
       const unsigned bit = 1u << (n % 16);
       if ((match.own & bit) != 0) {
-        if (annotation[n] == ' ') continue;  // a column that holds no marks
+        if ((match.blank & bit) != 0) continue;  // a column without marks
         const std::size_t code = static_cast<unsigned char>(annotation[n]);
-        if (seen_[code]) return n;
+        if (seen_[code]) return Counted(n, zeros);
         seen_[code] = true;
         block.columns[n].marks.PutZeros(longs_);
-        ++state_.totals.zero_bits;
-        marked_ = true;
-        block.mark_recorded = true;
+        ++zeros;
       } else if ((match.skip & bit) == 0 || !PutPlainSkip(n)) {
-        return n;
+        return Counted(n, zeros);
       }
     }
   }
-  return n;
+  return Counted(n, zeros);
 }
 
 // A "|" in column n where the column holds marks, its newest no " ", and
@@ -275,6 +296,20 @@ int LongCount(std::string_view line, std::int64_t marker) {
   return second > first + 1 && second < marker ? 3 : 2;
 }
 
+int LongCountOf(std::uint64_t hashes, std::int64_t marker) {
+  // The pairs that begin before the marker's byte and end before it too.
+  const std::uint64_t before =
+      (std::uint64_t{1} << static_cast<unsigned>(marker - 1)) - 1;
+  const std::uint64_t pairs = hashes & (hashes >> 1) & before;
+  if (pairs == 0 || (pairs & 1) != 0) return 1;  // none, or in column 1
+  const int first = std::countr_zero(pairs);
+  // The next pair begins after the first's first "#": a third "#" right
+  // behind the first pair is that pair's own.
+  const std::uint64_t later = pairs & ~((std::uint64_t{2} << first) - 1);
+  if (later == 0) return 2;
+  return std::countr_zero(later) >= first + 2 ? 3 : 2;
+}
+
 std::string_view CutAnnotation(std::string_view annotation) {
   std::size_t end = 0;
   while (end < annotation.size() && IsAnnotationByte(annotation[end])) ++end;
@@ -282,31 +317,55 @@ std::string_view CutAnnotation(std::string_view annotation) {
 }
 
 void ReadInstructionLine(RunState& state, std::string_view line) {
+  ReadInstructionLine(state, line, LineBytes());
+}
+
+void ReadInstructionLine(RunState& state, std::string_view line,
+                         const LineBytes& bytes) {
   if (state.block.label_set.empty()) return;
   const std::string& marker = state.settings.comment_string;
   const std::string_view written = line;
   line = PrepareLine(line);
-  std::int64_t c = Find(line, marker);
+  // Where `line` begins in the bytes of the line as written.
+  std::size_t offset = static_cast<std::size_t>(line.data() - written.data());
+  const std::uint64_t markers = bytes.whole() ? bytes.Matches(kCommentText) : 0;
+  const auto find_marker = [&] {
+    return bytes.whole() ? FirstFrom(markers, offset) : Find(line, marker);
+  };
+  std::int64_t c = find_marker();
   // A line that begins with the marker is read once more from its second
   // byte, so that a commented-out instruction still counts.
   const bool commented_out = c == 1 && Length(line) > 1;
   if (commented_out) {
     line.remove_prefix(1);
-    c = Find(line, marker);
+    ++offset;
+    c = find_marker();
   }
   // No marker, a marker in column 1 (a comment line), or a marker as the
   // last byte (nothing after it): no annotation.
   std::string_view annotation;
   if (c > 1 && c < Length(line)) {
-    annotation = CutAnnotation(line.substr(static_cast<std::size_t>(c)));
+    const std::size_t start = static_cast<std::size_t>(c);
+    if (bytes.whole()) {
+      // The bytes after the line are no annotation bytes, and end it.
+      const std::uint64_t ends = ~bytes.annotation();
+      const std::size_t from = offset + start;
+      const std::size_t length =
+          static_cast<std::size_t>(std::countr_zero(ends >> from));
+      annotation = line.substr(start, length);
+    } else {
+      annotation = CutAnnotation(line.substr(start));
+    }
   }
   if (state.settings.show_notes && !HasMark(annotation)) {
     NoteUnannotatedLine(state, written);
   }
   if (annotation.empty()) return;
 
-  const int longs = LongCount(line, c);
-  const bool marked = AnnotationReader(state, longs).Read(annotation);
+  const int longs = bytes.whole() ? LongCountOf(bytes.Of('#') >> offset, c)
+                                  : LongCount(line, c);
+  const bool marked =
+      AnnotationReader(state, longs, bytes.whole()).Read(annotation);
   if (marked) {
     state.block.long_count += longs;
     state.totals.instruction_longs += longs;

@@ -8,16 +8,28 @@
 #include <cstdint>
 #include <string_view>
 
+#include "io/line_bytes.h"
 #include "state/run_state.h"
 
 namespace velmo {
 
+// The texts of the plan of a line's bytes that the router makes.
+inline constexpr std::size_t kCommentText = 0;
+inline constexpr std::size_t kSkipfText = 1;
+inline constexpr std::size_t kExecfText = 2;
+
 // Ignores the line unless a block is open (its label set is not empty).
+// `bytes` are the line's, where it has them.
 void ReadInstructionLine(RunState& state, std::string_view line);
+void ReadInstructionLine(RunState& state, std::string_view line,
+                         const LineBytes& bytes);
 
 // The number of longs (1 to 3) that the "##" operands before the comment
 // marker at 1-based `marker` give the instruction.
 int LongCount(std::string_view line, std::int64_t marker);
+// The same from the line's "#" bytes, bit i for byte i; the marker stands
+// at most at bit 63.
+int LongCountOf(std::uint64_t hashes, std::int64_t marker);
 
 // The annotation up to its first byte that is not a space, an ASCII letter
 // or digit, or "|".

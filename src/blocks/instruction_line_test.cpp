@@ -65,9 +65,14 @@ TEST(InstructionLineTest, LongCount) {
   };
   for (const Case& c : cases) {
     const std::string_view line(c.line);
-    EXPECT_EQ(LongCount(line, static_cast<std::int64_t>(line.find('\'')) + 1),
-              c.longs)
-        << c.line;
+    const std::int64_t marker = static_cast<std::int64_t>(line.find('\'')) + 1;
+    EXPECT_EQ(LongCount(line, marker), c.longs) << c.line;
+    // The same from the line's "#" bits.
+    std::uint64_t hashes = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      hashes |= std::uint64_t{line[i] == '#'} << i;
+    }
+    EXPECT_EQ(LongCountOf(hashes, marker), c.longs) << c.line;
   }
 }
 

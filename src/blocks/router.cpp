@@ -1,5 +1,6 @@
 #include "blocks/router.h"
 
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -74,6 +75,24 @@ Marker FindMarker(std::string_view line, const Settings& settings) {
   }
 }
 
+Marker FindMarker(std::string_view line, const Settings& settings,
+                  const LineBytes& bytes) {
+  if (!bytes.whole()) return FindMarker(line, settings);
+  if (const std::uint64_t at = bytes.Matches(kSkipfText); at != 0) {
+    return {std::countr_zero(at) + 1, true};
+  }
+  return {FirstFrom(bytes.Matches(kExecfText), 0), false};
+}
+
+LineBytePlan LinePlan(const Settings& settings) {
+  LineBytePlan plan;
+  plan.AddText(settings.comment_string);
+  plan.AddText(settings.skipf_string);
+  plan.AddText(settings.execf_string);
+  plan.AddText("#{");
+  return plan;
+}
+
 LineFilter MarkerFilter(const Settings& settings) {
   const std::string& skipf = settings.skipf_string;
   const std::string& execf = settings.execf_string;
@@ -99,6 +118,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 void ReadSource(RunState& state, LineReader& source) {
   const LineFilter filter = MarkerFilter(state.settings);
+  const LineBytePlan plan = LinePlan(state.settings);
   const bool notes = state.settings.show_notes;
   bool first = true;  // the first line is read whole, for its mark
   while (!source.AtEndOfFile()) {
@@ -115,16 +135,21 @@ void ReadSource(RunState& state, LineReader& source) {
       line.remove_prefix(kByteOrderMark.size());
     }
     first = false;
-    if (notes) TrackSpin2Line(state.notes, line, state.place.line);
-    if (!line.empty()) RouteLine(state, line);
+    const LineBytes bytes(line, plan);
+    if (notes) TrackSpin2Line(state.notes, line, state.place.line, bytes);
+    if (!line.empty()) RouteLine(state, line, bytes);
   }
   if (notes) NoteSourceEnd(state, source);
 }
 
 void RouteLine(RunState& state, std::string_view line) {
+  RouteLine(state, line, LineBytes());
+}
+
+void RouteLine(RunState& state, std::string_view line, const LineBytes& bytes) {
   const Settings& settings = state.settings;
   BlockState& block = state.block;
-  const Marker marker = FindMarker(line, settings);
+  const Marker marker = FindMarker(line, settings, bytes);
   const std::int64_t position = marker.position;
   std::string_view tail;
   if (marker.skipf) {
@@ -159,7 +184,7 @@ void RouteLine(RunState& state, std::string_view line) {
           state, line,
           marker.skipf ? settings.skipf_string : settings.execf_string);
     }
-    ReadInstructionLine(state, line);
+    ReadInstructionLine(state, line, bytes);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "io/line_bytes.h"
 #include "io/line_reader.h"
 #include "state/run_state.h"
 
@@ -22,6 +23,14 @@ struct Marker {
 // EXECF marker. Markers that begin with the same byte (as the defaults do)
 // are looked for in one pass over that byte's occurrences.
 Marker FindMarker(std::string_view line, const Settings& settings);
+// The same from the line's bytes where it has them.
+Marker FindMarker(std::string_view line, const Settings& settings,
+                  const LineBytes& bytes);
+
+// The bytes that the steps after the line reader look for: the comment
+// marker, the SKIPF and EXECF markers (texts kCommentText, kSkipfText and
+// kExecfText of the plan), "#" and "{".
+LineBytePlan LinePlan(const Settings& settings);
 
 // What a line must hold to be able to hold a marker: the two bytes that
 // both markers begin with, or else either marker's first byte; and, for
@@ -33,8 +42,9 @@ LineFilter MarkerFilter(const Settings& settings);
 // counted on from state.place.line, blank ones included.
 void ReadSource(RunState& state, LineReader& source);
 
-// `line` is a non-empty source line.
+// `line` is a non-empty source line; `bytes` its bytes, or none.
 void RouteLine(RunState& state, std::string_view line);
+void RouteLine(RunState& state, std::string_view line, const LineBytes& bytes);
 
 // A definition line: the marker stands after column 1 and `marker_tail` is
 // the text behind it. Adds a label and its pattern name to the block, or

@@ -293,11 +293,15 @@ void NoteEmittedLongs(RunState& state, std::string_view code, int longs,
 }  // namespace
 
 void TrackSpin2Line(SourceNotes& notes, std::string_view line,
-                    std::int64_t number) {
+                    std::int64_t number, const LineBytes& bytes) {
   TrackConditional(notes.conditional, line, number);
   BraceComment& comment = notes.comment;
   notes.line_in_comment = false;
-  if (comment.depth == 0 && line.find('{') == std::string_view::npos) return;
+  if (comment.depth == 0 &&
+      (bytes.whole() ? bytes.Of('{') == 0
+                     : line.find('{') == std::string_view::npos)) {
+    return;
+  }
   bool touched = comment.depth > 0;
   bool code = false;  // a byte of code outside every comment
   notes.line_comment = comment;

@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+#include "io/line_bytes.h"
 #include "io/line_reader.h"
 #include "state/run_state.h"
 
@@ -17,7 +18,7 @@ namespace velmo {
 // fast scan passes over hold no "{" and no "#" in column 1, so they change
 // neither.
 void TrackSpin2Line(SourceNotes& notes, std::string_view line,
-                    std::int64_t number);
+                    std::int64_t number, const LineBytes& bytes = LineBytes());
 
 // Inside a block: a line that records no mark (`line` as written).
 void NoteUnannotatedLine(RunState& state, std::string_view line);

@@ -49,7 +49,7 @@ std::size_t FindLineByte(const char* data, std::size_t from, std::size_t to) {
 
 LineReader::LineReader(std::unique_ptr<InputFile> file, std::size_t buffer_size)
     : file_(std::move(file)),
-      buffer_(new (std::align_val_t{kPageSize}) char[buffer_size]),
+      buffer_(new (std::align_val_t{kPageSize}) char[buffer_size + kReadAhead]),
       buffer_size_(buffer_size) {
   // A refill keeps a line of up to the text limit and must still find room
   // for a byte behind it, or it would take the end of the room for the end
@@ -63,11 +63,14 @@ bool LineReader::Refill(std::size_t& start, std::size_t& write) {
   std::memmove(buffer_.get(), buffer_.get() + start, length);
   start = 0;
   write = next_ = end_ = length;
+  std::memset(buffer_.get() + end_, 0, kReadAhead);
   if (data_ended_) return false;
   const std::size_t got =
       file_->Read(buffer_.get() + end_, buffer_size_ - end_);
   if (got == 0) data_ended_ = true;
   end_ += got;
+  // What a line's reader may look at beyond the data is set.
+  std::memset(buffer_.get() + end_, 0, kReadAhead);
   if (progress_ != nullptr) {
     bytes_read_ += static_cast<std::int64_t>(got);
     progress_->BytesRead(bytes_read_);

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "base/text.h"
+#include "io/line_bytes.h"
 #include "io/line_scan.h"
 #include "io/platform.h"
 
@@ -47,8 +48,10 @@ class LineReader {
   }
 
   // The next line, valid until the next call. Throws "Input past end of
-  // file" when AtEndOfFile() holds.
+  // file" when AtEndOfFile() holds. The kReadAhead bytes after the line's
+  // end can be read too; they hold anything.
   std::string_view ReadTextLine();
+  static constexpr std::size_t kReadAhead = LineBytes::kWidth;
 
   // Once the data has ended at a Ctrl-Z: the number of bytes behind it,
   // which no line holds (the rest of the file is read to count them); 0
@@ -93,7 +96,8 @@ class LineReader {
     }
   };
   static constexpr std::size_t kPageSize = 4096;
-  // Page-aligned, so that the system copies whole pages into it.
+  // Page-aligned, so that the system copies whole pages into it, with
+  // kReadAhead bytes behind it that no read fills.
   std::unique_ptr<char[], PageAlignedDelete> buffer_;
   std::size_t buffer_size_;
   std::size_t next_ = 0;
