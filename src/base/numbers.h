@@ -22,6 +22,20 @@ using CountBuffer = std::array<char, 24>;
 
 // TrimLeft(IntText(i)), the way counts are written, kept in `buffer`.
 std::string_view CountText(std::int64_t i, CountBuffer& buffer);
+// The same written at `out`, which has room for it; gives its end. Digits
+// are written from the last, without a library call: diagnostics write
+// one for each line they name.
+inline char* PutCount(char* out, std::int64_t i) {
+  if (i < 0) *out++ = '-';
+  std::uint64_t left =
+      i < 0 ? 0 - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
+  std::size_t digits = 1;
+  for (std::uint64_t rest = left; rest >= 10; rest /= 10) ++digits;
+  char* const end = out + digits;
+  for (char* at = end; at != out; left /= 10)
+    *--at = static_cast<char>('0' + left % 10);
+  return end;
+}
 
 // A sign position and the shortest form of r with at most 7 significant
 // digits, halves rounded up: " 2.5", " .25", " 1E+07", " 1.25E-06".

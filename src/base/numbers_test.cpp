@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "base/failure.h"
@@ -140,6 +141,20 @@ TEST(NumbersTest, RoundToInteger) {
   for (const Case& c : cases) EXPECT_EQ(RoundToInteger(c.r), c.value) << c.r;
   EXPECT_EQ(FailureOf([] { RoundToInteger(32767.5); }), "Overflow");
   EXPECT_EQ(FailureOf([] { RoundToInteger(-32769); }), "Overflow");
+}
+
+TEST(NumbersTest, PutCountWritesWhatCountTextGives) {
+  for (const std::int64_t i :
+       {std::int64_t{0}, std::int64_t{7}, std::int64_t{10}, std::int64_t{99},
+        std::int64_t{100}, std::int64_t{123456}, std::int64_t{-5},
+        std::numeric_limits<std::int64_t>::max(),
+        std::numeric_limits<std::int64_t>::min()}) {
+    CountBuffer expected;
+    char text[sizeof(CountBuffer)];
+    const char* end = PutCount(text, i);
+    EXPECT_EQ(std::string_view(text, static_cast<std::size_t>(end - text)),
+              CountText(i, expected));
+  }
 }
 
 }  // namespace

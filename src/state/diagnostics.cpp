@@ -1,5 +1,6 @@
 #include "state/diagnostics.h"
 
+#include <cstring>
 #include <initializer_list>
 
 #include "base/numbers.h"
@@ -19,14 +20,36 @@ void Tell(RunState& state, std::string_view file, std::int64_t line,
   }
 }
 
-// The diagnostic line in the output, and its twin on standard error.
+// Copies `text` to `out` and gives the end.
+char* Put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+// The diagnostic line in the output, and its twin on standard error. An
+// ordinary line is put together whole, its line number written in place,
+// and written in one piece.
 void WriteDiagnostic(RunState& state, std::string_view kind,
                      std::string_view console_kind, std::string_view message,
                      std::string_view item) {
-  CountBuffer line_number;
-  state.output.WriteLine({state.settings.comment_string, kind,
-                          CountText(state.place.line, line_number), " : ",
-                          message, item});
+  const std::string_view comment = state.settings.comment_string;
+  constexpr std::string_view kColon = " : ";
+  constexpr std::size_t kRoom = 256;
+  const std::size_t known = comment.size() + kind.size() + kColon.size() +
+                            message.size() + item.size();
+  if (known + sizeof(CountBuffer) <= kRoom) {
+    char line[kRoom];
+    char* end = Put(Put(line, comment), kind);
+    end = PutCount(end, state.place.line);
+    end = Put(Put(Put(end, kColon), message), item);
+    state.output.WriteLine(
+        std::string_view(line, static_cast<std::size_t>(end - line)));
+  } else {
+    CountBuffer line_number;
+    state.output.WriteLine({comment, kind,
+                            CountText(state.place.line, line_number), kColon,
+                            message, item});
+  }
   Tell(state, state.input_path, state.place.line, console_kind, message, item);
 }
 
