@@ -34,12 +34,6 @@ bool HasDigit(const std::string& text) {
   return text.find_first_of("01") != std::string::npos;
 }
 
-struct ZeroBits {
-  std::string name;
-  std::int64_t count;
-  std::uint64_t hash;  // of the name, for the name check
-};
-
 // The hashes of the names that the block's labels give their first
 // columns: the constant's and the zero-bits constant's. Taken all at once
 // at the start of the block end, and their slots of the name table asked
@@ -63,16 +57,6 @@ void HashNames(const RunState& state, NameHashes& hashes) {
       hashes.zero_bits[index] = ConstantNames::Hash(
           {settings.zerobits_prefix, name, settings.zerobits_suffix});
       names.Prefetch(hashes.zero_bits[index]);
-    }
-  }
-}
-
-void WriteZeroBitsLines(RunState& state, const std::vector<ZeroBits>& lines) {
-  state.output.WriteLine("");
-  for (const ZeroBits& zero_bits : lines) {
-    if (!zero_bits.name.empty()) {
-      WriteZeroBitsLine(state.output, state.settings, zero_bits.name,
-                        zero_bits.count);
     }
   }
 }
@@ -127,6 +111,41 @@ void NoteConstantName(RunState& state, std::string_view name,
     text.append(CountText(earlier->line, line));
     if (earlier->name != name) text.append(" (Spin2 names ignore case)");
     ReportNote(state, closing_line, text);
+  }
+}
+
+// The zero-bits lines: one for each labelled column, with its zeros, named
+// after the label in the label's first column only; a name left empty is
+// no line. Then, with the notes, the check of the names. The names are put
+// together in `name`, whose room is used again.
+void WriteZeroBitsLines(RunState& state, const NameHashes& hashes,
+                        std::int64_t closing_line, std::string& name) {
+  const BlockState& block = state.block;
+  const Settings& settings = state.settings;
+  state.output.WriteLine("");
+  for (const bool notes : {false, true}) {
+    if (notes && !settings.show_notes) break;
+    std::bitset<kMaxLabels + 1> named;
+    for (const AnnotationColumn& column : block.columns) {
+      const std::size_t index = block.LabelIndex(column.owner);
+      if (index == 0) continue;
+      const bool first_column = !named[index];
+      named[index] = true;
+      const std::string_view pattern_name =
+          first_column ? std::string_view(block.pattern_names[index])
+                       : std::string_view();
+      name.assign(settings.zerobits_prefix)
+          .append(pattern_name)
+          .append(settings.zerobits_suffix);
+      if (name.empty()) continue;
+      if (!notes) {
+        WriteZeroBitsLine(state.output, settings, name, column.marks.zeros());
+      } else {
+        const std::uint64_t hash = first_column ? hashes.zero_bits[index]
+                                                : ConstantNames::Hash({name});
+        NoteConstantName(state, name, hash, closing_line);
+      }
+    }
   }
 }
 
@@ -188,10 +207,8 @@ void CloseBlock(RunState& state) {
   NameHashes hashes;
   if (settings.show_notes) HashNames(state, hashes);
   const std::int64_t smallest_one = SmallestOnePosition(block);
-  std::vector<ZeroBits> zero_bits;
-  if (block.zero_bits_flag) zero_bits.reserve(block.columns.size());
-  std::string value;  // room used again by every constant
-  std::string full_name;
+  std::string& value = state.block_end_value;
+  std::string& full_name = state.block_end_name;
   std::bitset<kMaxLabels + 1> named;
   for (std::size_t n = 0; n < block.columns.size(); ++n) {
     const AnnotationColumn& annotation_column = block.columns[n];
@@ -205,18 +222,6 @@ void CloseBlock(RunState& state) {
                      : std::string_view();
     named[index] = true;
     const PatternColumn& column = annotation_column.marks;
-    if (block.zero_bits_flag) {
-      std::string zero_bits_name = settings.zerobits_prefix;
-      Append(zero_bits_name, name);
-      Append(zero_bits_name, settings.zerobits_suffix);
-      // The hash serves the notes alone.
-      std::uint64_t hash = 0;
-      if (settings.show_notes) {
-        hash = first_column ? hashes.zero_bits[index]
-                            : ConstantNames::Hash({zero_bits_name});
-      }
-      zero_bits.push_back({std::move(zero_bits_name), column.zeros(), hash});
-    }
     ValueTextTo(value, column, settings, smallest_one);
     WriteConstantLine(state.output, settings, name, value);
     if (settings.show_notes) {
@@ -233,19 +238,13 @@ void CloseBlock(RunState& state) {
     }
   }
   if (block.zero_bits_flag) {
-    WriteZeroBitsLines(state, zero_bits);
-    if (settings.show_notes) {
-      for (const ZeroBits& line : zero_bits) {
-        if (!line.name.empty())
-          NoteConstantName(state, line.name, line.hash, closing_line);
-      }
-    }
+    WriteZeroBitsLines(state, hashes, closing_line, full_name);
   }
   state.output.WriteLine("");
 
   if (state.listing != nullptr) ListBlock(state, smallest_one, closing_line);
   block.Clear();
-  state.notes.block = BlockNotes{};
+  state.notes.block.Clear();
 }
 
 }  // namespace velmo

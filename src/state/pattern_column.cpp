@@ -61,14 +61,15 @@ constexpr auto kBlankBytes = [] {
 
 }  // namespace
 
-std::uint64_t PatternColumn::EightBits(int plane, std::int64_t i) const {
+std::uint64_t PatternColumn::Bits(int plane, std::int64_t i,
+                                  std::int64_t count) const {
   const std::size_t word = 2 * static_cast<std::size_t>(i / 64);
   const unsigned shift = static_cast<unsigned>(i % 64);
   std::uint64_t bits = words_[word + static_cast<std::size_t>(plane)] >> shift;
-  if (shift > 56) {
+  if (shift + static_cast<unsigned>(count) > 64) {
     bits |= words_[word + 2 + static_cast<std::size_t>(plane)] << (64 - shift);
   }
-  return bits & 0xFF;
+  return bits & ((std::uint64_t{1} << count) - 1);
 }
 
 void PatternColumn::NewestFirstTo(std::string& text, char space) const {
@@ -82,8 +83,8 @@ void PatternColumn::NewestFirstTo(std::string& text, char space) const {
   const std::uint64_t spaces =
       0x0101010101010101u * static_cast<unsigned char>(space);
   for (; i + 8 <= length_; i += 8) {
-    const std::uint64_t blanks = kBlankBytes[EightBits(kBlankPlane, i)];
-    const std::uint64_t digits = kDigitBytes[EightBits(kOnePlane, i)];
+    const std::uint64_t blanks = kBlankBytes[Bits(kBlankPlane, i, 8)];
+    const std::uint64_t digits = kDigitBytes[Bits(kOnePlane, i, 8)];
     std::uint64_t bytes = (digits & ~blanks) | (spaces & blanks);
     out -= 8;
     if constexpr (std::endian::native == std::endian::little) {
@@ -94,9 +95,15 @@ void PatternColumn::NewestFirstTo(std::string& text, char space) const {
       }
     }
   }
-  for (; i < length_; ++i) {
-    const char mark = MarkAt(i);
-    *--out = mark == ' ' ? space : mark;
+  // The last few, fewer than eight.
+  if (i < length_) {
+    const std::int64_t left = length_ - i;
+    const std::uint64_t ones = Bits(kOnePlane, i, left);
+    const std::uint64_t blanks = Bits(kBlankPlane, i, left);
+    for (unsigned k = 0; i < length_; ++i, ++k) {
+      const char digit = static_cast<char>('0' + ((ones >> k) & 1));
+      *--out = ((blanks >> k) & 1) != 0 ? space : digit;
+    }
   }
 }
 

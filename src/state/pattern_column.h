@@ -107,9 +107,9 @@ class PatternColumn {
 
   // The mark of the long at 0-based index `i`, oldest first.
   char MarkAt(std::int64_t i) const;
-  // The bits of `plane` for the eight longs from index `i` on, the oldest
-  // lowest; all eight lie in the column.
-  std::uint64_t EightBits(int plane, std::int64_t i) const;
+  // The bits of `plane` for the `count` (1 to 8) longs from index `i` on,
+  // the oldest lowest; all of them lie in the column.
+  std::uint64_t Bits(int plane, std::int64_t i, std::int64_t count) const;
   // Makes room for `count` more longs, their bits clear.
   void Grow(std::int64_t count) {
     if (length_ + count > room_) GrowRoom(count);

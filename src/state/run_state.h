@@ -46,6 +46,9 @@ struct RunState {
   Place place;
   // The listing being collected; null when none was asked for.
   std::unique_ptr<ListingRecorder> listing;
+  // Room that every block end uses again for a value text and a name.
+  std::string block_end_value;
+  std::string block_end_name;
 };
 
 }  // namespace velmo

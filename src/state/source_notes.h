@@ -25,7 +25,7 @@ struct Conditional {
   std::string opening;    // its directive: "#if", "#ifdef" or "#ifndef"
 };
 
-// Per block; a fresh value when the block ends.
+// Per block; cleared when the block ends.
 struct BlockNotes {
   bool noted_comment = false;
   bool noted_conditional = false;
@@ -34,6 +34,13 @@ struct BlockNotes {
   std::vector<std::int64_t> column_start_lines;
   // Labels whose definition line was noted as a comment read as a marker.
   std::string marker_read_labels;
+
+  // As a fresh value, the room of the stores kept.
+  void Clear() {
+    noted_comment = noted_conditional = false;
+    column_start_lines.clear();
+    marker_read_labels.clear();
+  }
 };
 
 struct SourceNotes {
