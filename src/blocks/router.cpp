@@ -196,7 +196,12 @@ void DefineLabel(RunState& state, std::string_view line,
     return;
   }
 
-  const std::size_t name_end = line.find_first_of(" \t");
+  // A byte loop: find_first_of asks memchr about every byte of the name.
+  std::size_t name_end = 0;
+  while (name_end < line.size() && line[name_end] != ' ' &&
+         line[name_end] != '\t') {
+    ++name_end;
+  }
   const std::string_view name = line.substr(0, name_end);
   const std::string_view label = Prefix(TrimLeft(marker_tail), 1);
   if (label.empty() || !IsAlphanumeric(label.front())) {
@@ -207,7 +212,7 @@ void DefineLabel(RunState& state, std::string_view line,
     ReportError(state, "Duplicated ", label);
     return;
   }
-  state.block.AddLabel(label.front(), std::string(name), state.place.line);
+  state.block.AddLabel(label.front(), name, state.place.line);
   const std::string_view rest = TrimLeft(marker_tail);
   if (state.settings.show_notes && rest.size() > 1 && rest[1] != ' ' &&
       rest[1] != '\t') {

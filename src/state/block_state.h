@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/check.h"
@@ -52,7 +53,8 @@ struct BlockState {
   }
   // The column map: each column's owner character, in column order.
   std::string ColumnMap() const;
-  void AddLabel(char c, std::string pattern_name, std::int64_t line = 0);
+  // The name's room of an earlier block is used again.
+  void AddLabel(char c, std::string_view pattern_name, std::int64_t line = 0);
 
   // A new last column, owned by `owner`; its room comes from the columns
   // of earlier blocks where one is left.
@@ -96,7 +98,7 @@ struct BlockState {
   std::vector<PatternColumn> spare_columns_;
 };
 
-inline void BlockState::AddLabel(char c, std::string pattern_name,
+inline void BlockState::AddLabel(char c, std::string_view pattern_name,
                                  std::int64_t line) {
   // Invariant: only letters and digits, each once, so at most 62 labels;
   // checked in every build, since the tables above are sized by it.
@@ -105,7 +107,7 @@ inline void BlockState::AddLabel(char c, std::string pattern_name,
   const std::size_t index = label_set.size();
   label_index_[static_cast<unsigned char>(c)] =
       static_cast<std::uint8_t>(index);
-  pattern_names[index] = std::move(pattern_name);
+  pattern_names[index].assign(pattern_name);
   label_lines[index] = line;
   // A column that a letter or digit took before it was a label may be
   // plain now.
