@@ -5,10 +5,10 @@
 #include "run/driver.h"
 
 int main(int argc, char** argv) {
-  velmo::OpenClosedStandardStreams();
+  const velmo::ClosedStreams closed = velmo::OpenClosedStandardStreams();
   velmo::InstallSignalCleanup();
   auto fs = velmo::MakeSystemFileSystem();
-  auto console = velmo::MakeSystemConsole();
+  auto console = velmo::MakeSystemConsole(closed.output);
   return static_cast<int>(
       velmo::RunVelmo(velmo::CommandArguments(argc, argv), *fs, *console));
 }

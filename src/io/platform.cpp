@@ -130,6 +130,8 @@ void WriteToStream(std::FILE* stream, std::string_view text,
 
 class SystemConsole : public Console {
  public:
+  explicit SystemConsole(bool output_closed) : output_closed_(output_closed) {}
+
   void Write(std::string_view text) override {
     WriteToStream(stdout, text, "standard output");
   }
@@ -159,7 +161,12 @@ class SystemConsole : public Console {
 
   bool StandardOutputIsTerminal() override { return IsTerminal(1); }
 
+  bool StandardOutputIsClosed() override { return output_closed_; }
+
   void WaitForKey() override { WaitForKeyPress(); }
+
+ private:
+  bool output_closed_;
 };
 
 }  // namespace
@@ -168,8 +175,8 @@ std::unique_ptr<FileSystem> MakeSystemFileSystem() {
   return std::make_unique<SystemFileSystem>();
 }
 
-std::unique_ptr<Console> MakeSystemConsole() {
-  return std::make_unique<SystemConsole>();
+std::unique_ptr<Console> MakeSystemConsole(bool output_closed) {
+  return std::make_unique<SystemConsole>(output_closed);
 }
 
 }  // namespace velmo

@@ -81,13 +81,17 @@ class Console {
   virtual std::string Environment(const char* name) = 0;
   // Standard output is a terminal.
   virtual bool StandardOutputIsTerminal() { return false; }
+  // Standard output was closed when the program started: what is written
+  // there goes nowhere.
+  virtual bool StandardOutputIsClosed() { return false; }
   // Empties the keyboard buffer and waits for one key, without echo.
   virtual void WaitForKey() = 0;
 };
 
 // The real operating system.
 std::unique_ptr<FileSystem> MakeSystemFileSystem();
-std::unique_ptr<Console> MakeSystemConsole();
+// `output_closed`: standard output was closed at the start.
+std::unique_ptr<Console> MakeSystemConsole(bool output_closed = false);
 
 }  // namespace velmo
 

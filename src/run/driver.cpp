@@ -12,16 +12,16 @@
 namespace velmo {
 namespace {
 
-std::string AskForSourceName(Console& console) {
+std::string AskForSourceName(Session& session) {
   for (;;) {
-    console.Write("Source input file? ");
+    WriteConsoleLine(session, "Source input file? ");
     std::string answer;
-    if (!console.ReadAnswerLine(answer)) {
+    if (!session.console.ReadAnswerLine(answer)) {
       throw RunFailure(kInputPastEnd, "standard input");
     }
     const std::optional<std::string> item = PromptItem(answer);
     if (!item) {
-      console.Write("Redo from start\n");
+      WriteConsoleLine(session, "Redo from start\n");
       continue;
     }
     if (!item->empty()) return *item;
@@ -77,7 +77,7 @@ ExitStatus RunSources(Session& session) {
         settings = ReadSettings(session, messages, place, path);
         place = Place{};  // no file is read while the prompt asks
         if (sources.empty()) {
-          sources.push_back(AskForSourceName(session.console));
+          sources.push_back(AskForSourceName(session));
         }
         return ExitStatus::kCompleted;
       },
@@ -123,6 +123,15 @@ ExitStatus RunVelmo(const Options& options, FileSystem& fs, Console& console,
             return ExitStatus::kCompleted;
           case Information::kNone:
             break;
+        }
+        if (StandardOutputCarriesData(options) &&
+            console.StandardOutputIsClosed()) {
+          throw RunFailure(
+              kAccessError, "standard output",
+              std::string("standard output is closed, and ") +
+                  (options.output == kStandardOutputName ? "-o -"
+                                                         : "--listing=-") +
+                  " writes there");
         }
         return RunSources(session);
       },

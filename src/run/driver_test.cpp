@@ -376,6 +376,33 @@ TEST_F(DriverTest, OutputToStandardOutput) {
   EXPECT_FALSE(fs_.files.count("-"));
 }
 
+TEST_F(DriverTest, StandardOutputCarryingDataTakesNoConsoleLine) {
+  fs_.files["DEMO.SPIN2"] = "";
+  const struct {
+    std::vector<std::string> arguments;
+    const char* option;
+  } cases[] = {{{"-o", "-"}, "-o -"}, {{"--listing=-"}, "--listing=-"}};
+  for (const auto& c : cases) {
+    console_ = MemoryConsole();
+    const Result r = Run(c.arguments, {"a,b", "demo"});
+    EXPECT_EQ(r.status, ExitStatus::kCompleted) << c.option;
+    EXPECT_TRUE(r.out.starts_with("' ")) << c.option << ": " << r.out;
+    EXPECT_EQ(r.err, "Source input file? Redo from start\nSource input file? ")
+        << c.option;
+    // Closed at the start, standard output is no place for the data.
+    console_ = MemoryConsole();
+    console_.out_closed = true;
+    const Result closed = Run(c.arguments, {"demo"});
+    EXPECT_EQ(closed.status, ExitStatus::kStopped) << c.option;
+    EXPECT_EQ(closed.err,
+              "\nPath/File access error in standard output\nvelmo: error: "
+              "standard output is closed, and " +
+                  std::string(c.option) + " writes there\n");
+    EXPECT_EQ(closed.out, "") << c.option;
+  }
+  EXPECT_EQ(fs_.files.count("DEMO.VLM"), 0u);
+}
+
 TEST_F(DriverTest, CheckWritesNothing) {
   fs_.files["DEMO.SPIN2"] = "";
   ASSERT_EQ(Run({"-q", "demo"}).status, ExitStatus::kCompleted);

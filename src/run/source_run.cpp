@@ -179,8 +179,8 @@ ExitStatus Run(RunState& state, Session& session,
   state.output_name = output_name;
   state.messages.Flush();
   if (!quiet) {
-    session.console.Write("Input  file = " + names.input + "\n");
-    session.console.Write("Output file = " + output_name + "\n");
+    WriteConsoleLine(session, "Input  file = " + names.input + "\n");
+    WriteConsoleLine(session, "Output file = " + output_name + "\n");
   }
 
   state.place = Place{names.input};

@@ -40,6 +40,17 @@ for source in good bad; do
   done
 done
 
+# A standard output closed at the start is no place for the data.
+fresh
+demo_source >"$work/DEMO.SPIN2"
+for option in "-o -" "--listing=-"; do
+  # shellcheck disable=SC2086 # the option's words
+  (cd "$work" && "$velmo" $option demo </dev/null 2>"$scratch/err" >&-)
+  check "$option, standard output closed: status" 2 "$?"
+  check "$option, standard output closed: cause" "velmo: error: standard output is closed, and $option writes there" "$(tail -1 "$scratch/err")"
+  only_files "$option, standard output closed" "$(printf 'DEMO.SPIN2\nVELMO.INI')"
+done
+
 # The mode of a replaced output is kept; a new one gets 0666 less the umask.
 fresh
 demo_source >"$work/DEMO.SPIN2"

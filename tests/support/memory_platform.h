@@ -70,6 +70,8 @@ class MemoryConsole : public Console {
     return found == environment.end() ? "" : found->second;
   }
   bool StandardOutputIsTerminal() override { return out_is_terminal; }
+  bool out_closed = false;
+  bool StandardOutputIsClosed() override { return out_closed; }
   void WaitForKey() override { ++keys_waited; }
 };
 
