@@ -1,4 +1,5 @@
 // velmo: writes the skip-pattern constants of an annotated Spin2 source.
+#include "base/failure.h"
 #include "io/platform.h"
 #include "io/signal_cleanup.h"
 #include "io/standard_streams.h"
@@ -9,6 +10,11 @@ int main(int argc, char** argv) {
   velmo::InstallSignalCleanup();
   auto fs = velmo::MakeSystemFileSystem();
   auto console = velmo::MakeSystemConsole(closed.output);
-  return static_cast<int>(
-      velmo::RunVelmo(velmo::CommandArguments(argc, argv), *fs, *console));
+  try {
+    return static_cast<int>(
+        velmo::RunVelmo(velmo::CommandArguments(argc, argv), *fs, *console));
+  } catch (const velmo::StandardOutputGone&) {
+    velmo::EndAsBrokenPipe();
+    return static_cast<int>(velmo::ExitStatus::kStopped);
+  }
 }

@@ -123,6 +123,9 @@ void WriteToStream(std::FILE* stream, std::string_view text,
   if (std::fflush(stream) == 0 && written) return;
   const int error = errno;
   std::clearerr(stream);
+#ifdef EPIPE
+  if (error == EPIPE && stream == stdout) throw StandardOutputGone();
+#endif
   throw RunFailure(error == ENOSPC ? kDiskFull : kAccessError, stream_name,
                    std::string("cannot write to ") + stream_name + ": " +
                        SystemReason(error));

@@ -68,7 +68,8 @@ class Console {
  public:
   virtual ~Console() = default;
   // Write to standard output and standard error; a write that fails throws
-  // like a file's.
+  // like a file's, or StandardOutputGone when standard output's reader has
+  // gone.
   virtual void Write(std::string_view text) = 0;
   virtual void WriteError(std::string_view text) = 0;
   // One answer line without its line end; false when none can be read.

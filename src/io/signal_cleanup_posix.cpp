@@ -71,6 +71,18 @@ void InstallSignalCleanup() {
   ::sigaction(SIGPIPE, &ignore, nullptr);
 }
 
+void EndAsBrokenPipe() {
+  struct sigaction end {};
+  end.sa_handler = SIG_DFL;
+  sigemptyset(&end.sa_mask);
+  ::sigaction(SIGPIPE, &end, nullptr);
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  ::sigprocmask(SIG_UNBLOCK, &pipe, nullptr);
+  ::raise(SIGPIPE);
+}
+
 bool SaveTerminalMode() {
   if (::tcgetattr(0, &saved_mode) != 0) return false;
   has_saved_mode.store(true, std::memory_order_release);

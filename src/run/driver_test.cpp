@@ -765,6 +765,21 @@ namespace {
 constexpr const char* kBlock =
     "'PathA ''' a\r\n'PathB ''' b\r\n  mov x, y ' ab\r\n  nop ' a|\r\n'''\r\n";
 
+TEST_F(DriverTest, GoneReaderOfStandardOutputEndsTheCallQuietly) {
+  fs_.files["DEMO.SPIN2"] = kBlock;
+  fs_.files["DEMO.VLM"] = "old";
+  const std::map<std::string, std::string> before = fs_.files;
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--listing=-", "demo", "demo"},
+        std::vector<std::string>{"-o", "-", "demo"}}) {
+    console_ = MemoryConsole();
+    console_.out_gone_after = 10;
+    EXPECT_THROW(Run(arguments), StandardOutputGone) << arguments[0];
+    EXPECT_EQ(console_.err, "") << arguments[0];
+    EXPECT_EQ(fs_.files, before) << arguments[0];
+  }
+}
+
 TEST_F(DriverTest, ListingBesideTheOutputChangesNothingElse) {
   fs_.files["DEMO.SPIN2"] = kBlock;
   const Result plain = Run({"demo"});

@@ -51,6 +51,23 @@ for option in "-o -" "--listing=-"; do
   only_files "$option, standard output closed" "$(printf 'DEMO.SPIN2\nVELMO.INI')"
 done
 
+# A reader that goes away (head) ends the run as it ends a filter: by
+# SIGPIPE, with nothing said, the temporary files gone and the old output
+# kept.
+fresh
+yes "$(printf "'P ''' a\r\n nop 'a\r\n'''\r")" | head -c 3000000 >"$work/DEMO.SPIN2"
+echo "show.notes = 0" >"$work/VELMO.INI"  # the same name in every block
+echo old >"$work/DEMO.VLM"
+for option in "--listing=-" "-o -"; do
+  # shellcheck disable=SC2086 # the option's words
+  (cd "$work" && "$velmo" $option demo 2>"$scratch/err" </dev/null | head -3 >/dev/null
+   echo "${PIPESTATUS[0]}" >"$scratch/status")
+  check "$option, reader gone: status" 141 "$(cat "$scratch/status")"
+  check "$option, reader gone: nothing said" "" "$(cat "$scratch/err")"
+  check "$option, reader gone: old output kept" old "$(cat "$work/DEMO.VLM")"
+  only_files "$option, reader gone" "$(printf 'DEMO.SPIN2\nDEMO.VLM\nVELMO.INI')"
+done
+
 # The mode of a replaced output is kept; a new one gets 0666 less the umask.
 fresh
 demo_source >"$work/DEMO.SPIN2"
