@@ -82,7 +82,14 @@ ExitStatus RunSources(Session& session) {
         return ExitStatus::kCompleted;
       },
       [&] {
-        return FailureContext{path, place.line, place.Text()};
+        // The report names the settings file as VELMO.INI whatever its case
+        // on disk, as every message about it does; the cause line names
+        // the file as opened.
+        Place reported = place;
+        if (!session.options.config && !reported.file.empty()) {
+          reported.file = kSettingsFileName;
+        }
+        return FailureContext{path, place.line, reported.Text()};
       });
   if (read != ExitStatus::kCompleted) return read;
   // Notes on the settings file count under -Werror, once.

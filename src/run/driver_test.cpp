@@ -705,6 +705,22 @@ TEST_F(DriverTest, SettingsNotes) {
   }
 }
 
+TEST_F(DriverTest, SettingsFailureNamesVelmoIniInAnyCase) {
+  fs_.files.clear();
+  fs_.files["velmo.ini"] = "tab.size = 99999\r\n";
+  fs_.files["DEMO.SPIN2"] = "";
+  const Result r = Run({"demo"});
+  EXPECT_EQ(r.status, ExitStatus::kStopped);
+  EXPECT_TRUE(r.err.starts_with("\nOverflow in line 1 of VELMO.INI\n"))
+      << r.err;
+  // Given with -c, the file keeps the name given.
+  fs_.files["my.ini"] = fs_.files["velmo.ini"];
+  console_ = MemoryConsole();
+  EXPECT_TRUE(Run({"-c", "my.ini", "demo"})
+                  .err.starts_with("\nOverflow in line 1 of my.ini\n"))
+      << console_.err;
+}
+
 TEST_F(DriverTest, SettingsNotesComeBeforeThePrompt) {
   fs_.files = {{"VELMO.INI", "show.bit = 1"}};
   Run({}, {});
