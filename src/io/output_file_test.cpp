@@ -219,6 +219,15 @@ TEST_F(OutputFileTest, FailedModeChangeKeepsTheOutput) {
   EXPECT_EQ(Get("T.VLM"), "newer");
 }
 
+// Each file being written has its slot in the signal cleanup: one more
+// than there are slots ends the program, and never goes unguarded.
+TEST_F(OutputFileTest, OneFileMoreThanTheSlotsFailsLoudly) {
+  auto output = fs_->CreateForWriting(Path("T.VLM"));
+  auto listing = fs_->CreateForWriting(Path("T.LST"));
+  EXPECT_DEATH(fs_->CreateForWriting(Path("U.VLM")),
+               "check failed: slot < kTemporarySlots");
+}
+
 // The longest name a file system allows still gets its temporary file.
 TEST_F(OutputFileTest, LongestLegalName) {
   for (const std::size_t length : {247, 248, 251, 255}) {

@@ -25,8 +25,9 @@ void EndAsBrokenPipe();
 
 // The temporary files that a signal removes, each open as its `fd`: the
 // output's and the listing's, in a slot each. Register gives the slot to
-// forget, kNoTemporarySlot when none is free or the path is too long.
-// Nothing here allocates.
+// forget, kNoTemporarySlot when the path is too long; with every slot
+// taken it ends the program, as a broken check does. Nothing here
+// allocates.
 inline constexpr int kTemporarySlots = 2;
 inline constexpr int kNoTemporarySlot = -1;
 int RegisterTemporaryFile(const std::string& path, int fd) noexcept;
