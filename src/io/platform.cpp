@@ -33,7 +33,10 @@ class SystemInputFile : public InputFile {
 
   std::int64_t Size() override {
     struct stat info;
-    if (::fstat(fd_.get(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    if (VELMO_SYSTEM_CALL(fstat)(fd_.get(), &info) != 0 ||
+        !S_ISREG(info.st_mode)) {
+      return -1;
+    }
     return static_cast<std::int64_t>(info.st_size);
   }
 
@@ -70,8 +73,13 @@ class SystemFileSystem : public FileSystem {
                        SystemCause("read", name, error));
     }
     struct stat info;
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-      const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    int error = 0;
+    if (VELMO_SYSTEM_CALL(fstat)(fd, &info) != 0) {
+      error = errno;
+    } else if (S_ISDIR(info.st_mode)) {
+      error = EISDIR;
+    }
+    if (error != 0) {
       VELMO_SYSTEM_CALL(close)(fd);
       throw RunFailure(kAccessError, name, SystemCause("read", name, error));
     }
