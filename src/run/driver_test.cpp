@@ -421,6 +421,10 @@ TEST_F(DriverTest, CheckWritesNothing) {
        "velmo: DEMO.VLM is out of date (line 1 differs)\n"},
       {std::nullopt, ExitStatus::kCompletedWithErrors,
        "velmo: DEMO.VLM is missing\n"},
+      {std::regex_replace(written, std::regex("\r\n"), "\n"),
+       ExitStatus::kCompletedWithErrors,
+       "velmo: DEMO.VLM is out of date (line ends differ: the file has LF, "
+       "velmo writes CR LF)\n"},
   };
   for (const Case& c : cases) {
     fs_.files.erase("DEMO.VLM");
