@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "io/file_names.h"
 #include "io/name_lookup.h"
 #include "run/session.h"
 #include "run/source_name.h"
@@ -28,21 +29,43 @@ std::string AskForSourceName(Session& session) {
   }
 }
 
+// Where the current directory has no settings file: one beside a source
+// named with a directory, as the user may have meant to run there; empty
+// when there is none.
+std::string SettingsBesideASource(FileSystem& fs,
+                                  const std::vector<std::string>& sources) {
+  for (const std::string& source : sources) {
+    const std::size_t directory = FileNameStart(source);
+    if (directory == 0) continue;
+    const FoundName beside =
+        LookUpName(fs, {source.substr(0, directory) + kSettingsFileName});
+    if (fs.Exists(beside.path)) return beside.path;
+  }
+  return "";
+}
+
 // The settings file: the one -c names, as given, or VELMO.INI in the
 // current directory, found without regard to case when no file has that
 // exact name.
 Settings ReadSettings(Session& session, MessageStream& messages, Place& place,
-                      std::string& path) {
+                      std::string& path,
+                      const std::vector<std::string>& sources) {
   const std::optional<std::string>& config = session.options.config;
   FoundName found{config.value_or(kSettingsFileName), {}, false};
   place = Place{found.path};
   if (!config) {
     found = LookUpName(session.fs, {kSettingsFileName});
     if (!session.fs.Exists(found.path)) {
-      throw RunFailure(kFileNotFound, kSettingsFileName,
-                       std::string("no ") + kSettingsFileName + " in " +
-                           session.fs.CurrentDirectory() + " (an empty " +
-                           kSettingsFileName + " gives every default)");
+      std::string cause = std::string("no ") + kSettingsFileName + " in " +
+                          session.fs.CurrentDirectory() + " (an empty " +
+                          kSettingsFileName + " gives every default)";
+      const std::string beside = SettingsBesideASource(session.fs, sources);
+      if (!beside.empty()) {
+        cause += "; " + beside +
+                 " is beside the source: run velmo there, or give -c " +
+                 beside;
+      }
+      throw RunFailure(kFileNotFound, kSettingsFileName, cause);
     }
   }
   path = found.path;
@@ -74,7 +97,7 @@ ExitStatus RunSources(Session& session) {
   const ExitStatus read = Guarded(
       session, messages,
       [&] {
-        settings = ReadSettings(session, messages, place, path);
+        settings = ReadSettings(session, messages, place, path, sources);
         place = Place{};  // no file is read while the prompt asks
         if (sources.empty()) {
           sources.push_back(AskForSourceName(session));

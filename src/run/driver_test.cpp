@@ -468,6 +468,13 @@ TEST_F(DriverTest, EveryFailureAndItsCause) {
        {"demo"},
        "\nFile not found in VELMO.INI\nvelmo: error: no VELMO.INI in "
        "/home/me/p2 (an empty VELMO.INI gives every default)\n"},
+      // One beside the source is named, as found there.
+      {{{"examples/velmo.ini", ""}, {"examples/DEMO.SPIN2", ""}},
+       {"examples/demo"},
+       "\nFile not found in VELMO.INI\nvelmo: error: no VELMO.INI in "
+       "/home/me/p2 (an empty VELMO.INI gives every default); "
+       "examples/velmo.ini is beside the source: run velmo there, or give "
+       "-c examples/velmo.ini\n"},
       {{{"VELMO.INI", "x\r\nname.column = 1e6\r\n"}, {"DEMO.SPIN2", ""}},
        {"demo"},
        "\nOverflow in line 2 of VELMO.INI\nVELMO.INI:2: error: line 2 holds "
