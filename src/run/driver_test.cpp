@@ -817,14 +817,14 @@ TEST_F(DriverTest, ListingBesideTheOutputChangesNothingElse) {
   EXPECT_EQ(listed.out, plain.out);
   EXPECT_EQ(listed.err, plain.err);
   EXPECT_EQ(fs_.files["DEMO.VLM"], output);
-  EXPECT_TRUE(fs_.files["DEMO.LST"].starts_with(
+  EXPECT_TRUE(fs_.files["DEMO.VLL"].starts_with(
       "DEMO.SPIN2 lines 1 to 5: SKIPF block, 2 of 32 longs\n"));
 
   // A prompt answer in lower case gives a listing name in lower case.
   console_ = MemoryConsole();
   fs_.files["demo.SPIN2"] = kBlock;
   EXPECT_EQ(Run({"--listing"}, {"demo"}).status, ExitStatus::kCompleted);
-  EXPECT_EQ(fs_.files.count("demo.lst"), 1u);
+  EXPECT_EQ(fs_.files.count("demo.vll"), 1u);
 }
 
 TEST_F(DriverTest, ListingOnStandardOutputKeepsTheConsoleOffIt) {
@@ -873,10 +873,10 @@ TEST_F(DriverTest, StoppedRunLeavesNoListingAndTheOldOutput) {
   const Result r = Run({"demo", "-l"});
   EXPECT_EQ(r.status, ExitStatus::kStopped);
   EXPECT_EQ(r.err,
-            "\nDisk full in DEMO.LST\nvelmo: error: cannot write DEMO.LST: No "
+            "\nDisk full in DEMO.VLL\nvelmo: error: cannot write DEMO.VLL: No "
             "space left on device\n");
   EXPECT_EQ(fs_.files["DEMO.VLM"], "old");
-  EXPECT_EQ(fs_.files.count("DEMO.LST"), 0u);
+  EXPECT_EQ(fs_.files.count("DEMO.VLL"), 0u);
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ done
 # With a listing, a signal removes both files being written.
 fresh
 echo old >"$work/DEMO.VLM"
-echo old >"$work/DEMO.LST"
+echo old >"$work/DEMO.VLL"
 mkfifo "$work/DEMO.SPIN2"
 (
   cd "$work"
@@ -116,7 +116,7 @@ mkfifo "$work/DEMO.SPIN2"
   exec 3>DEMO.SPIN2
   many_blocks 2000 a >&3
   for _ in $(seq 50); do
-    [ "$(ls -A | grep -c '^\.DEMO\.\(VLM\|LST\)\.')" = 2 ] && break
+    [ "$(ls -A | grep -c '^\.DEMO\.\(VLM\|VLL\)\.')" = 2 ] && break
     sleep 0.1
   done
   kill -s TERM "$pid"
@@ -126,8 +126,8 @@ mkfifo "$work/DEMO.SPIN2"
 )
 check "listing, SIGTERM: status" 143 "$(cat "$scratch/status")"
 check "listing, SIGTERM: old output kept" old "$(cat "$work/DEMO.VLM")"
-check "listing, SIGTERM: old listing kept" old "$(cat "$work/DEMO.LST")"
-only_files "listing, SIGTERM" "$(printf 'DEMO.LST\nDEMO.SPIN2\nDEMO.VLM\nVELMO.INI')"
+check "listing, SIGTERM: old listing kept" old "$(cat "$work/DEMO.VLL")"
+only_files "listing, SIGTERM" "$(printf 'DEMO.SPIN2\nDEMO.VLL\nDEMO.VLM\nVELMO.INI')"
 
 # Two signals close together (timeout signals the run, then its process
 # group): the cleanup runs to its end once, whatever arrives during it.
