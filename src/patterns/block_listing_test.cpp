@@ -109,7 +109,8 @@ TEST(BlockListingTest, PatternThatFillsItsReach) {
     run.Feed({source});
     const std::string listing = run.Listing();
     EXPECT_NE(listing.find(c.bits), std::string::npos)
-        << c.marker << " " << c.longs << ":\n" << listing;
+        << c.marker << " " << c.longs << ":\n"
+        << listing;
   }
 }
 

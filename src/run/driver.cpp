@@ -62,8 +62,7 @@ Settings ReadSettings(Session& session, MessageStream& messages, Place& place,
       const std::string beside = SettingsBesideASource(session.fs, sources);
       if (!beside.empty()) {
         cause += "; " + beside +
-                 " is beside the source: run velmo there, or give -c " +
-                 beside;
+                 " is beside the source: run velmo there, or give -c " + beside;
       }
       throw RunFailure(kFileNotFound, kSettingsFileName, cause);
     }

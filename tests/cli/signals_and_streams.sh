@@ -4,19 +4,6 @@
 # enough for every build.
 source "$(dirname "$0")/lib.bash" "$1"
 
-# Nothing but the named files in $work: no temporary file left behind.
-only_files() {  # expected names, sorted, one a line
-  check "$1: nothing else left" "$2" "$(cd "$work" && ls -A | sort)"
-}
-
-# A source of many blocks, large enough to take a while to read.
-many_blocks() {  # count, label
-  local i
-  for ((i = 0; i < $1; i++)); do
-    printf "'P%d ''' %s\r\n nop '%s\r\n nop '|\r\n'''\r\n" "$i" "$2" "$2"
-  done
-}
-
 # A closed standard stream: no file of the run takes its descriptor, so the
 # output holds what it holds with every stream open, and nothing meant for
 # the console. Sources with and without error lines.
