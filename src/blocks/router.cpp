@@ -130,12 +130,13 @@ void ReadSource(RunState& state, LineReader& source) {
       if (source.AtEndOfFile()) break;
     }
     ++state.place.line;  // the line about to be read, also if reading it fails
-    std::string_view line = source.ReadTextLine();
+    LineBytes bytes;
+    std::string_view line = source.ReadTextLine(plan, bytes);
     if (first && line.starts_with(kByteOrderMark)) {
       line.remove_prefix(kByteOrderMark.size());
+      bytes = LineBytes(line, plan);
     }
     first = false;
-    const LineBytes bytes(line, plan);
     if (notes) TrackSpin2Line(state.notes, line, state.place.line, bytes);
     if (!line.empty()) RouteLine(state, line, bytes);
   }

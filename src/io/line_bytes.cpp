@@ -49,9 +49,32 @@ void LineBytePlan::AddText(std::string_view text) {
 LineBytes::LineBytes(std::string_view line, const LineBytePlan& plan)
     : plan_(&plan) {
   if (!plan.usable() || line.size() > kWidth) return;
+  Find(line.data(), line.size());
+  Cut(line.size());
+}
+
+std::size_t LineBytes::Scan(const char* data, const LineBytePlan& plan) {
+  plan_ = &plan;
+  whole_ = false;
+  Find(data, kWidth);
+  return line_ends_ == 0
+             ? kWidth
+             : static_cast<std::size_t>(std::countr_zero(line_ends_));
+}
+
+void LineBytes::Cut(std::size_t size) {
   whole_ = true;
-  const char* const data = line.data();
-  switch (plan.width()) {
+  // The bytes after the line are none of it.
+  const std::uint64_t in_line =
+      size == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
+  for (std::uint64_t& mask : masks_) mask &= in_line;
+  annotation_ &= in_line;
+}
+
+void LineBytes::Find(const char* data, std::size_t size) {
+  masks_.fill(0);
+  annotation_ = line_ends_ = 0;
+  switch (plan_->width()) {
 #if defined(VELMO_LINE_BYTES_AVX2)
     case ScanWidth::k32:
       FindWide(data);
@@ -59,19 +82,13 @@ LineBytes::LineBytes(std::string_view line, const LineBytePlan& plan)
 #endif
 #if defined(__SSE2__)
     case ScanWidth::k16:
-      Find16(data, (line.size() + 15) / 16);
+      Find16(data, (size + 15) / 16);
       break;
 #endif
     default:
-      FindByByte(data, line.size());
+      FindByByte(data, size);
       break;
   }
-  // The bytes after the line are none of it.
-  const std::uint64_t in_line = line.size() == 64
-                                    ? ~std::uint64_t{0}
-                                    : (std::uint64_t{1} << line.size()) - 1;
-  for (std::uint64_t& mask : masks_) mask &= in_line;
-  annotation_ &= in_line;
 }
 
 void LineBytes::FindByByte(const char* data, std::size_t size) {
@@ -80,6 +97,9 @@ void LineBytes::FindByByte(const char* data, std::size_t size) {
     if (slot >= 0)
       masks_[static_cast<std::size_t>(slot)] |= std::uint64_t{1} << i;
     annotation_ |= std::uint64_t{IsAnnotationByte(data[i])} << i;
+    const char c = data[i];
+    line_ends_ |=
+        std::uint64_t{c == '\r' || c == '\n' || c == '\0' || c == kCtrlZ} << i;
   }
 }
 
@@ -113,6 +133,13 @@ void LineBytes::Find16(const char* data, std::size_t chunks) {
     annotation_ |=
         std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(annotation))}
         << shift;
+    const __m128i ends =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()),
+                                  _mm_cmpeq_epi8(v, _mm_set1_epi8(kCtrlZ))));
+    line_ends_ |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(ends))}
+                  << shift;
   }
 }
 #endif
@@ -144,6 +171,14 @@ __attribute__((target("avx2"))) void LineBytes::FindWide(const char* data) {
         _mm256_or_si256(_mm256_or_si256(digit, letter), blank_or_bar);
     annotation_ |=
         std::uint64_t{static_cast<unsigned>(_mm256_movemask_epi8(annotation))}
+        << shift;
+    const __m256i ends = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')),
+                        _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'))),
+        _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()),
+                        _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kCtrlZ))));
+    line_ends_ |=
+        std::uint64_t{static_cast<unsigned>(_mm256_movemask_epi8(ends))}
         << shift;
   }
 }

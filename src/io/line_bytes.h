@@ -70,6 +70,13 @@ class LineBytes {
   // reader's lines.
   LineBytes(std::string_view line, const LineBytePlan& plan);
 
+  // For the line reader: the masks of the kWidth bytes at `data`, which
+  // can all be read, with the place of the first CR, LF, NUL or Ctrl-Z
+  // among them (kWidth when there is none); then Cut, once the line that
+  // begins at `data` is known to end there.
+  std::size_t Scan(const char* data, const LineBytePlan& plan);
+  void Cut(std::size_t size);
+
   // The line has masks: the plan is usable and the line at most kWidth.
   bool whole() const { return whole_; }
   // Bit i: byte i of the line is `c`, a byte of the plan.
@@ -94,11 +101,14 @@ class LineBytes {
   void FindByByte(const char* data, std::size_t size);
   void Find16(const char* data, std::size_t chunks);
   void FindWide(const char* data);
+  // Fills the masks and line_ends_ from the `size` bytes at `data`.
+  void Find(const char* data, std::size_t size);
 
   const LineBytePlan* plan_ = nullptr;
   bool whole_ = false;
   std::array<std::uint64_t, LineBytePlan::kSlots> masks_{};
   std::uint64_t annotation_ = 0;
+  std::uint64_t line_ends_ = 0;  // CR, LF, NUL and Ctrl-Z
 };
 
 // The 1-based position of the lowest set bit of `mask` at 0-based

@@ -132,9 +132,42 @@ void LineReader::FailLongLine(std::size_t counted, std::size_t from) {
       .AboutLineRead();
 }
 
+std::string_view LineReader::ReadTextLine(const LineBytePlan& plan,
+                                          LineBytes& bytes) {
+  if (!plan.usable()) {
+    bytes = LineBytes();
+    return ReadTextLine();
+  }
+  if (AtEndOfFile()) throw RunFailure(kInputPastEnd);
+  // The bytes from next_ on can be read kReadAhead past the data's end,
+  // where they are NUL: a stop found beyond the data is at its end.
+  const std::size_t at = bytes.Scan(buffer_.get() + next_, plan);
+  std::string_view line;
+  if (at < LineBytes::kWidth) {
+    if (TakeLineTo(next_ + at, line)) {
+      bytes.Cut(line.size());
+      return line;
+    }
+  } else if (TakeWholeLine(line)) {
+    // The masks cover a line of their width, and no longer one.
+    if (line.size() == LineBytes::kWidth) {
+      bytes.Cut(line.size());
+    } else {
+      bytes = LineBytes();
+    }
+    return line;
+  }
+  line = GatherLine();
+  bytes = LineBytes(line, plan);
+  return line;
+}
+
 bool LineReader::TakeWholeLine(std::string_view& line) {
+  return TakeLineTo(FindLineByte(buffer_.get(), next_, end_), line);
+}
+
+bool LineReader::TakeLineTo(std::size_t stop, std::string_view& line) {
   const char* data = buffer_.get();
-  const std::size_t stop = FindLineByte(data, next_, end_);
   // A CR as the last byte needs the next read to tell CR LF from CR.
   if (stop + 1 >= end_ || (data[stop] != '\n' && data[stop] != '\r')) {
     return false;

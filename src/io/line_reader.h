@@ -52,6 +52,10 @@ class LineReader {
   // end can be read too; they hold anything.
   std::string_view ReadTextLine();
   static constexpr std::size_t kReadAhead = LineBytes::kWidth;
+  // The same, and the line's bytes as the plan asks for them, found in the
+  // pass that finds the line's end where the line is short (none where
+  // the plan cannot be used or the line is longer than they cover).
+  std::string_view ReadTextLine(const LineBytePlan& plan, LineBytes& bytes);
 
   // Once the data has ended at a Ctrl-Z: the number of bytes behind it,
   // which no line holds (the rest of the file is read to count them); 0
@@ -75,6 +79,9 @@ class LineReader {
   // Takes the line from next_ on when it and its line end lie in the
   // buffer without a NUL or Ctrl-Z (the common case); false otherwise.
   bool TakeWholeLine(std::string_view& line);
+  // TakeWholeLine once the line's first CR, LF, NUL or Ctrl-Z, or the end
+  // of the data, is known to be at `stop`.
+  bool TakeLineTo(std::size_t stop, std::string_view& line);
   // Takes the line from next_ on in every other case: across reads, with
   // NUL bytes dropped, or ended by a Ctrl-Z or the end of the data.
   std::string_view GatherLine();

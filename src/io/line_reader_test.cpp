@@ -53,6 +53,41 @@ TEST(LineReaderTest, LineEnds) {
   }
 }
 
+// The reader's pass that finds a short line's end and its bytes at once
+// gives the lines that the plain reader gives, with their bytes, whatever
+// the reads: a line that ends at or across the edge of a read, a lone CR
+// there, NUL and Ctrl-Z bytes, lines of 63 to 66 bytes.
+TEST(LineReaderTest, LinesWithTheirBytes) {
+  LineBytePlan plan;
+  plan.AddText("'");
+  plan.AddText("#");
+  std::string bytes = "a '' b\r\n#x\r'\n\n";
+  for (std::size_t n = 62; n < 67; ++n) {
+    bytes += std::string(n, '\'') + "\r\n" + std::string(n, '#') + "\n";
+  }
+  bytes += std::string("q\0'\0\r\n", 6) + "ab'\r" + "tail'\x1a" + "after";
+  for (const std::size_t chunk : {1, 5, 64, 1 << 20}) {
+    const Lines expected = ReadAll(bytes, chunk);
+    LineReader reader(std::make_unique<ChunkedFile>(bytes, chunk));
+    Lines lines;
+    while (!reader.AtEndOfFile()) {
+      LineBytes line_bytes;
+      const std::string_view line = reader.ReadTextLine(plan, line_bytes);
+      lines.emplace_back(line);
+      ASSERT_EQ(line_bytes.whole(), line.size() <= LineBytes::kWidth) << line;
+      if (!line_bytes.whole()) continue;
+      std::uint64_t quotes = 0, hashes = 0;
+      for (std::size_t i = 0; i < line.size(); ++i) {
+        quotes |= std::uint64_t{line[i] == '\''} << i;
+        hashes |= std::uint64_t{line[i] == '#'} << i;
+      }
+      EXPECT_EQ(line_bytes.Of('\''), quotes) << line;
+      EXPECT_EQ(line_bytes.Of('#'), hashes) << line;
+    }
+    EXPECT_EQ(lines, expected) << chunk;
+  }
+}
+
 TEST(LineReaderTest, EveryByteAtAReadBoundary) {
   std::string bytes = "a\r\nbb\r\rc\n\nd";
   bytes += std::string("x\0y\0\0z\r\n", 8) + std::string(30000, 'q') + "\n";
