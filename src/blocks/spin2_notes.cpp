@@ -227,17 +227,22 @@ std::string_view CountWord(std::string_view word) {
 
 // Whether an indented line's code may begin with a count word or a
 // condition, by its first three bytes: most instructions need no more.
+// Three bytes as one number, for compares without a loop over bytes.
+constexpr std::uint32_t Packed(char a, char b, char c) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(a)) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(b)) << 8 |
+         static_cast<unsigned char>(c);
+}
+
 bool MayBeginCountWord(std::string_view code) {
   if (code.size() < 3) return false;
-  const char key[3] = {LowerAscii(code[0]), LowerAscii(code[1]),
-                       LowerAscii(code[2])};
+  const std::uint32_t key =
+      Packed(LowerAscii(code[0]), LowerAscii(code[1]), LowerAscii(code[2]));
   static constexpr std::string_view kStarts[] = {"lon", "wor", "byt", "res",
                                                  "fil", "asm", "org", "ali",
                                                  "fit", "if_", "_re"};
   for (std::string_view start : kStarts) {
-    if (key[0] == start[0] && key[1] == start[1] && key[2] == start[2]) {
-      return true;
-    }
+    if (key == Packed(start[0], start[1], start[2])) return true;
   }
   return false;
 }
@@ -292,16 +297,12 @@ void NoteEmittedLongs(RunState& state, std::string_view code, int longs,
 
 }  // namespace
 
-void TrackSpin2Line(SourceNotes& notes, std::string_view line,
-                    std::int64_t number, const LineBytes& bytes) {
+void TrackSpin2LineInComments(SourceNotes& notes, std::string_view line,
+                              std::int64_t number) {
   TrackConditional(notes.conditional, line, number);
   BraceComment& comment = notes.comment;
   notes.line_in_comment = false;
-  if (comment.depth == 0 &&
-      (bytes.whole() ? bytes.Of('{') == 0
-                     : line.find('{') == std::string_view::npos)) {
-    return;
-  }
+  if (comment.depth == 0 && line.find('{') == std::string_view::npos) return;
   bool touched = comment.depth > 0;
   bool code = false;  // a byte of code outside every comment
   notes.line_comment = comment;

@@ -17,8 +17,23 @@ namespace velmo {
 // conditional compilation ("#if" ... "#endif" in column 1). Lines that the
 // fast scan passes over hold no "{" and no "#" in column 1, so they change
 // neither.
+// `bytes` are the line's where it has them: most lines, outside every
+// comment and condition, are told by them at once.
 void TrackSpin2Line(SourceNotes& notes, std::string_view line,
                     std::int64_t number, const LineBytes& bytes = LineBytes());
+// TrackSpin2Line for every line: its "#" and its braces looked at.
+void TrackSpin2LineInComments(SourceNotes& notes, std::string_view line,
+                              std::int64_t number);
+
+inline void TrackSpin2Line(SourceNotes& notes, std::string_view line,
+                           std::int64_t number, const LineBytes& bytes) {
+  if (bytes.whole() && notes.comment.depth == 0 && bytes.Of('{') == 0 &&
+      (line.empty() || line.front() != '#')) {
+    notes.line_in_comment = false;
+    return;
+  }
+  TrackSpin2LineInComments(notes, line, number);
+}
 
 // Inside a block: a line that records no mark (`line` as written).
 void NoteUnannotatedLine(RunState& state, std::string_view line);
