@@ -22,18 +22,41 @@ using CountBuffer = std::array<char, 24>;
 
 // TrimLeft(IntText(i)), the way counts are written, kept in `buffer`.
 std::string_view CountText(std::int64_t i, CountBuffer& buffer);
-// The same written at `out`, which has room for it; gives its end. Digits
-// are written from the last, without a library call: diagnostics write
-// one for each line they name.
+// The same written at `out`, which has room for it; gives its end. Two
+// digits at a time from the last, without a library call: diagnostics
+// write one for each line they name.
 inline char* PutCount(char* out, std::int64_t i) {
+  static constexpr std::array<char, 200> kPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int n = 0; n < 100; ++n) {
+      pairs[static_cast<std::size_t>(2 * n)] = static_cast<char>('0' + n / 10);
+      pairs[static_cast<std::size_t>(2 * n + 1)] =
+          static_cast<char>('0' + n % 10);
+    }
+    return pairs;
+  }();
   if (i < 0) *out++ = '-';
   std::uint64_t left =
       i < 0 ? 0 - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
   std::size_t digits = 1;
-  for (std::uint64_t rest = left; rest >= 10; rest /= 10) ++digits;
+  for (std::uint64_t bound = 10; digits < 20 && left >= bound; bound *= 10) {
+    ++digits;
+  }
   char* const end = out + digits;
-  for (char* at = end; at != out; left /= 10)
-    *--at = static_cast<char>('0' + left % 10);
+  char* at = end;
+  while (left >= 100) {
+    const std::size_t pair = 2 * static_cast<std::size_t>(left % 100);
+    left /= 100;
+    *--at = kPairs[pair + 1];
+    *--at = kPairs[pair];
+  }
+  if (left >= 10) {
+    const std::size_t pair = 2 * static_cast<std::size_t>(left);
+    *--at = kPairs[pair + 1];
+    *--at = kPairs[pair];
+  } else {
+    *--at = static_cast<char>('0' + left);
+  }
   return end;
 }
 
