@@ -143,10 +143,10 @@ std::int64_t BitCount(std::string_view value_text) {
 }
 
 void BuildConstantLine(std::string& text, const Settings& s,
-                       std::string_view pattern_name,
+                       std::string_view constant_name,
                        std::string_view value_text) {
   LineBuilder line(s, text);
-  line.StartLine({s.name_prefix, pattern_name, s.name_suffix});
+  line.StartLine({constant_name});
   const std::int64_t value_length =
       line.AddJoined({s.value_prefix, value_text, s.value_suffix});
   // With tabs the current column was the value's first column, so the value
@@ -176,9 +176,9 @@ void BuildZeroBitsLine(std::string& text, const Settings& settings,
 
 // Both built in place in the output's buffer.
 void WriteConstantLine(OutputSink& output, const Settings& settings,
-                       std::string_view pattern_name,
+                       std::string_view constant_name,
                        std::string_view value_text) {
-  BuildConstantLine(output.OpenLine(), settings, pattern_name, value_text);
+  BuildConstantLine(output.OpenLine(), settings, constant_name, value_text);
   output.FinishLine();
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/numbers.h"
 #include "blocks/router.h"
+#include "blocks/spin2_notes.h"
 #include "io/line_reader.h"
 #include "io/output_targets.h"
 #include "patterns/block_listing.h"
@@ -100,6 +101,22 @@ bool ListingColour(Session& session) {
                       session.console.Environment("NO_COLOR"));
 }
 
+// The notes with show.notes on, then the listing when there is one: the
+// notes come first, so that the listing shows them. Gives the listing.
+BlockListing* ChooseObservers(RunState& state,
+                              std::unique_ptr<OutputFile> listing_file,
+                              bool colour) {
+  if (state.settings.show_notes) {
+    state.observers.Add(std::make_unique<Spin2Notes>());
+  }
+  if (!listing_file) return nullptr;
+  auto listing =
+      std::make_unique<BlockListing>(std::move(listing_file), colour);
+  BlockListing* const kept = listing.get();
+  state.observers.Add(std::move(listing));
+  return kept;
+}
+
 // --check's verdict: 1 when the output is not what this run would write.
 ExitStatus CheckVerdict(RunState& state, const Comparison& comparison) {
   if (comparison.verdict == Comparison::Verdict::kSame)
@@ -170,10 +187,8 @@ ExitStatus Run(RunState& state, Session& session,
   state.place = Place{output_name};
   Comparison comparison;
   state.output = OutputSink(CreateOutput(session, output.path, comparison));
-  if (listing_file) {
-    state.listing = std::make_unique<ListingRecorder>(
-        ListingSink(std::move(listing_file)), ListingColour(session));
-  }
+  BlockListing* const listing =
+      ChooseObservers(state, std::move(listing_file), ListingColour(session));
   state.input_name = names.input;
   state.input_path = input.path;
   state.output_name = output_name;
@@ -187,16 +202,14 @@ ExitStatus Run(RunState& state, Session& session,
   const std::int64_t size = source->Size();
   LineReader reader(std::move(source), session.read_buffer_size);
   ReadWithProgress(state, session, reader, size);
-  if (state.listing) {
-    FinishListing(state, state.place.line, StatisticsLines(state));
-  }
+  if (listing) listing->Finish(state, state.place.line, StatisticsLines(state));
 
   state.place = Place{output_name};
   state.messages.WriteHeldBack(session.options.check ? "" : output_name);
   WriteRunSummary(state, session.console, quiet);
   // Only a run that got this far puts its files in place: the listing
   // first, so that a stop leaves the output as it was.
-  if (state.listing) state.listing->sink().Commit();
+  if (listing) listing->Commit();
   state.output.Close();
   const bool warned = session.options.warnings_are_errors &&
                       state.messages.warnings_and_notes() > 0;
@@ -223,7 +236,7 @@ ExitStatus RunOneSource(Session& session, const Settings& settings,
         // The output and the listing dropped before the report (and a key
         // wait) leaves time for a look.
         state.output.Abandon();
-        state.listing.reset();
+        state.observers.Clear();
         state.messages.WriteHeldBack("");
         return FailureContext{state.input_path, state.place.line,
                               state.place.Text()};

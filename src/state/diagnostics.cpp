@@ -8,15 +8,13 @@
 namespace velmo {
 namespace {
 
-// A message for standard error, and for the listing when there is one.
+// A message for standard error, and for the observers.
 void Tell(RunState& state, std::string_view file, std::int64_t line,
           std::string_view kind, std::string_view message,
           std::string_view item) {
   state.messages.Write(file, line, kind, message, item);
-  if (state.listing != nullptr) {
-    state.listing->RecordMessage(file, line, kind, message, item,
-                                 !state.block.label_set.empty());
-  }
+  state.observers.Tell(&RunObserver::Message, state,
+                       MessageEvent{file, line, kind, message, item});
 }
 
 // The diagnostic line in the output, and its twin on standard error.
@@ -40,9 +38,7 @@ void ReportError(RunState& state, std::string_view message,
 }
 
 void ReportNote(RunState& state, std::int64_t line, std::string_view text) {
-  if (state.settings.show_notes) {
-    Tell(state, state.input_path, line, "note", text, "");
-  }
+  Tell(state, state.input_path, line, "note", text, "");
 }
 
 void ReportWarning(RunState& state, std::string_view message,

@@ -76,6 +76,7 @@ class ListingRecorder {
   const std::vector<ListingRow>& rows() const { return rows_; }
   // The messages since the last block end, in the order reported.
   std::vector<ListingMessage>& messages() { return messages_; }
+  const std::vector<ListingMessage>& messages() const { return messages_; }
   std::string_view Text(const ListingRow& row) const {
     return std::string_view(texts_).substr(row.text_start, row.text_length);
   }
