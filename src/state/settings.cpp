@@ -200,6 +200,23 @@ class SettingsNotes {
   using CheckStep = Verdict (SettingsNotes::*)(std::int64_t,
                                                const SettingsLine&, const Key*);
 
+  // A known key with a tab after it: only spaces are trimmed from a key,
+  // so the line reads as a comment and its setting is lost.
+  Verdict CheckTabAfterKey(std::int64_t line_number, const SettingsLine& line,
+                           const Key*) {
+    const std::size_t tab = line.key.find('\t');
+    if (tab == std::string_view::npos ||
+        line.key.find_first_not_of(" \t", tab) != std::string_view::npos) {
+      return kGoOn;
+    }
+    const Key* meant = FindKey(TrimRight(line.key.substr(0, tab)));
+    if (meant == nullptr) return kGoOn;
+    Add(line_number, std::string(meant->name) +
+                         " is followed by a tab, which no key holds: the line "
+                         "sets nothing; write spaces, not a tab, before =");
+    return kDone;
+  }
+
   // Text left of "=" that is no key: a comment, passed over.
   Verdict CheckComment(std::int64_t, const SettingsLine& line, const Key*) {
     return LooksLikeKey(line.key) ? kGoOn : kDone;
@@ -239,9 +256,8 @@ class SettingsNotes {
 
   // In the order they are tried.
   static constexpr CheckStep kChecks[] = {
-      &SettingsNotes::CheckComment,
-      &SettingsNotes::CheckUnknownKey,
-      &SettingsNotes::CheckSetAgain,
+      &SettingsNotes::CheckTabAfterKey, &SettingsNotes::CheckComment,
+      &SettingsNotes::CheckUnknownKey,  &SettingsNotes::CheckSetAgain,
       &SettingsNotes::CheckValue,
   };
 
