@@ -47,7 +47,7 @@ FoundName FindOutput(Session& session, const FileNames& names) {
 void NoteOutputCase(RunState& state, const FoundName& output,
                     const std::string& name) {
   if (output.ignoring_case && state.settings.show_notes) {
-    state.messages.WriteOwn("", 0, "note",
+    state.messages.WriteOwn("", 0, MessageKind::kNote,
                             "writing " + name + " over " + output.path +
                                 ", whose name differs only in case");
   }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "io/line_reader.h"
+#include "io/message_stream.h"
 #include "state/block_result.h"
 
 namespace velmo {
@@ -36,7 +37,7 @@ struct InstructionLineEvent {
 struct MessageEvent {
   std::string_view file;
   std::int64_t line;
-  std::string_view kind;
+  MessageKind kind;
   std::string_view text;
   std::string_view item;
 };
