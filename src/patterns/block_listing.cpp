@@ -20,23 +20,11 @@ constexpr std::string_view kSkipped = "\x1b[2m.\x1b[0m";
 
 using Variants = std::span<const VariantResult>;
 
-// A count in decimal, at the end of `digits`; counts here are line
-// numbers and bits, never negative.
-constexpr std::size_t kCountDigits = 20;
-std::string_view CountDigits(std::int64_t n, char (&digits)[kCountDigits]) {
-  char* first = digits + kCountDigits;
-  auto rest = static_cast<std::uint64_t>(n < 0 ? 0 : n);
-  do {
-    *--first = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  return std::string_view(
-      first, static_cast<std::size_t>(digits + kCountDigits - first));
-}
-
+// A count in decimal; counts here are line numbers and bits, and a
+// variant without marks, whose highest bit would be -1, shows 0.
 void AppendCount(std::string& out, std::int64_t n) {
-  char digits[kCountDigits];
-  out.append(CountDigits(n, digits));
+  CountBuffer buffer;
+  out.append(CountText(n < 0 ? 0 : n, buffer));
 }
 
 void AppendRight(std::string& out, std::string_view text, std::size_t width) {
@@ -104,8 +92,8 @@ class GridWriter {
   void WriteRows() {
     for (const ListingRow& row : listing_.rows()) {
       WriteMessagesBefore(row.line, false);
-      char digits[kCountDigits];
-      const std::string_view number = CountDigits(row.line, digits);
+      CountBuffer digits;
+      const std::string_view number = CountText(row.line, digits);
       for (int k = 1; k < row.longs; ++k) WriteLong(row, number, kPrefixRow);
       WriteLong(row, number, listing_.Text(row));
       WriteMessagesBefore(row.line, true);
@@ -142,53 +130,31 @@ class GridWriter {
     // Indented as far as the block's least indented line.
     const std::size_t indent = std::min(row.indent - indent_, text_width_);
     text = text.substr(0, text_width_ - indent);
-    if (listing_.colour()) {
-      WriteColouredLong(row, number, indent, text);
-    } else {
-      WritePlainLong(row, number, indent, text);
-    }
+    WriteRow(row, number, indent, text);
     listing_.sink().Flush();
   }
 
-  // The row laid out in place: its length is known, so one resize.
-  void WritePlainLong(const ListingRow& row, std::string_view number,
-                      std::size_t indent, std::string_view text) {
-    std::string& out = listing_.sink().text();
-    const std::size_t start = out.size();
-    const std::size_t width = std::max(number_width_, number.size());
-    const std::size_t marks = start + width + 2;
-    const std::size_t text_start = marks + variants_.size() + 2 + indent;
-    out.resize(
-        text.empty() ? marks + variants_.size() : text_start + text.size(),
-        ' ');
-    number.copy(out.data() + start + width - number.size(), number.size());
-    char* mark = out.data() + marks;
-    for (const VariantResult& variant : variants_) {
-      const char m = listing_.Mark(row, variant.column);
-      *mark++ = m == '0' ? 'x' : m == '1' ? '.' : ' ';
-    }
-    text.copy(out.data() + text_start, text.size());
-    EndLine(out, start);
-  }
-
-  void WriteColouredLong(const ListingRow& row, std::string_view number,
-                         std::size_t indent, std::string_view text) {
+  void WriteRow(const ListingRow& row, std::string_view number,
+                std::size_t indent, std::string_view text) {
     std::string& out = listing_.sink().text();
     const std::size_t start = out.size();
     AppendRight(out, number, number_width_);
     out.append("  "sv);
-    AppendColouredMarks(out, row);
+    AppendMarks(out, row);
     if (!text.empty()) out.append(2 + indent, ' ').append(text);
     EndLine(out, start);
   }
 
-  void AppendColouredMarks(std::string& out, const ListingRow& row) {
+  // "x" for a long the variant runs, "." for one it skips, in colour
+  // when the listing has it.
+  void AppendMarks(std::string& out, const ListingRow& row) {
+    const bool colour = listing_.colour();
     for (const VariantResult& variant : variants_) {
       const char mark = listing_.Mark(row, variant.column);
       if (mark == '0') {
-        out.append(kExecuted);
+        out.append(colour ? kExecuted : "x"sv);
       } else if (mark == '1') {
-        out.append(kSkipped);
+        out.append(colour ? kSkipped : "."sv);
       } else {
         out.push_back(' ');
       }
