@@ -29,12 +29,13 @@ bool BeginsWith(std::string_view rest, std::string_view marker) {
   return true;
 }
 
-// With a one-byte comment marker, as Spin2's "'", a definition is a comment
+// Whether the line can be a definition by its first byte. With a one-byte
+// comment marker, as Spin2's "'", a definition is a comment
 // line: it begins with that marker in column 1. A line of code never is,
 // whatever its comment holds: "zk_jr  '' JR and DJNZ" is an instruction
 // with a Spin2 doc comment. A longer comment marker is never the first
 // byte of a definition, so there a definition begins with its name.
-bool IsCommentLine(std::string_view line, const Settings& settings) {
+bool MayBeDefinitionLine(std::string_view line, const Settings& settings) {
   const std::string& comment = settings.comment_string;
   return comment.size() != 1 || line.front() == comment.front();
 }
@@ -130,7 +131,7 @@ void RouteLine(RunState& state, std::string_view line) {
   // after the marker's second byte; with a two-byte marker that is the
   // label, with a longer one the test always holds.
   if (position >= 2 && Length(line) > position + 1 &&
-      IsCommentLine(line, settings)) {
+      MayBeDefinitionLine(line, settings)) {
     DefineLabel(state, line, tail);
   } else if (position == 1) {
     if (block.mark_recorded) {

@@ -14,16 +14,17 @@ constexpr const char* kEraseToEnd = "\x1b[K";
 constexpr const char* kBold = "\x1b[01m\x1b[K";
 constexpr const char* kPlain = "\x1b[m\x1b[K";
 
-const char* KindColor(MessageKind kind) {
-  switch (kind) {
-    case MessageKind::kError:
-      return "\x1b[01;31m\x1b[K";
-    case MessageKind::kWarning:
-      return "\x1b[01;35m\x1b[K";
-    case MessageKind::kNote:
-      break;
-  }
-  return "\x1b[01;36m\x1b[K";
+// Each kind's name and colour, in the order of MessageKind.
+struct KindText {
+  std::string_view name;
+  const char* colour;
+};
+constexpr KindText kKinds[] = {{"error", "\x1b[01;31m\x1b[K"},
+                               {"warning", "\x1b[01;35m\x1b[K"},
+                               {"note", "\x1b[01;36m\x1b[K"}};
+
+const KindText& TextOf(MessageKind kind) {
+  return kKinds[static_cast<std::size_t>(kind)];
 }
 
 // "N more KIND", the kind in the plural unless there is one.
@@ -57,17 +58,7 @@ std::string KindsOf(std::int64_t errors, std::int64_t warnings,
 
 }  // namespace
 
-std::string_view KindName(MessageKind kind) {
-  switch (kind) {
-    case MessageKind::kError:
-      return "error";
-    case MessageKind::kWarning:
-      return "warning";
-    case MessageKind::kNote:
-      break;
-  }
-  return "note";
-}
+std::string_view KindName(MessageKind kind) { return TextOf(kind).name; }
 
 void AppendMessage(std::string& out, std::string_view file, std::int64_t line,
                    MessageKind kind, std::string_view text,
@@ -82,7 +73,7 @@ void AppendMessage(std::string& out, std::string_view file, std::int64_t line,
   out.append(":");
   if (colour) out.append(kPlain);
   out.push_back(' ');
-  if (colour) out.append(KindColor(kind));
+  if (colour) out.append(TextOf(kind).colour);
   out.append(KindName(kind)).append(":");
   if (colour) out.append(kPlain);
   out.append(" ").append(text).append(item);

@@ -9,7 +9,7 @@
 #include "io/line_reader.h"
 #include "io/output_targets.h"
 #include "patterns/block_listing.h"
-#include "run/listing_option.h"
+#include "run/listing_name.h"
 #include "run/progress.h"
 #include "run/source_name.h"
 #include "run/summary.h"
