@@ -60,12 +60,10 @@ class AnnotationReader {
     column.Put('_', state_.block.long_count);
     state_.block.columns[n].placeholder_line = state_.place.line;
   }
-  // A "0" or "1" for each of the line's longs.
-  void PutMark(std::size_t n, char mark) {
-    AnnotationColumn& column = state_.block.columns[n];
-    if (column.first_mark_line == 0) column.first_mark_line = state_.place.line;
-    state_.block.mark_recorded = true;
-    column.marks.Put(mark, longs_);
+  // Before a "0" or "1": the column's first one is on this line.
+  void NoteFirstMark(std::size_t n) {
+    std::int64_t& first = state_.block.columns[n].first_mark_line;
+    if (first == 0) first = state_.place.line;
   }
 
   RunState& state_;
@@ -95,7 +93,9 @@ void AnnotationReader::RecordSkipMark(std::size_t n) {
   marked_ = true;
   PutPlaceholders(n);
   if (column.Newest() == ' ') ReportWarning(state_, "1 after space for ", item);
-  PutMark(n, '1');
+  NoteFirstMark(n);
+  block.mark_recorded = true;
+  column.Put('1', longs_);
 
   // The newest skip mark's bit index counts the digits to its right.
   const std::int64_t bit_index = column.digits() - 1;
@@ -139,7 +139,9 @@ void AnnotationReader::RecordLabelMark(std::size_t n, char ch) {
     ReportWarning(state_, "1 at start for ", item);
   }
   if (column.Newest() == ' ') ReportWarning(state_, "0 after space for ", item);
-  PutMark(n, '0');
+  NoteFirstMark(n);
+  block.mark_recorded = true;
+  column.Put('0', longs_);
 }
 
 }  // namespace
@@ -194,7 +196,7 @@ void ReadInstructionLine(RunState& state, std::string_view line) {
       event.longs = longs;
     }
   }
-  state.observers.Tell(&RunObserver::InstructionLine, state, event);
+  state.observers.Tell<&RunObserver::InstructionLine>(state, event);
 }
 
 }  // namespace velmo

@@ -109,7 +109,7 @@ void ReadSource(RunState& state, LineReader& source) {
     whole = state.observers.SourceLine(state, line);
     if (!line.empty()) RouteLine(state, line);
   }
-  state.observers.Tell(&RunObserver::SourceEnded, state, source);
+  state.observers.Tell<&RunObserver::SourceEnded>(state, source);
 }
 
 void RouteLine(RunState& state, std::string_view line) {
@@ -135,14 +135,14 @@ void RouteLine(RunState& state, std::string_view line) {
     DefineLabel(state, line, tail);
   } else if (position == 1) {
     if (block.mark_recorded) {
-      state.observers.Tell(&RunObserver::BlockClosing, state, marker.skipf,
-                           tail);
+      state.observers.Tell<&RunObserver::BlockClosing>(state, marker.skipf,
+                                                       tail);
       CloseBlock(state);
     }
   } else {
     if (position > 0 && !block.label_set.empty()) {
-      state.observers.Tell(&RunObserver::MarkerInBlock, state, line,
-                           marker.skipf);
+      state.observers.Tell<&RunObserver::MarkerInBlock>(state, line,
+                                                        marker.skipf);
     }
     ReadInstructionLine(state, line);
   }
@@ -152,7 +152,7 @@ void DefineLabel(RunState& state, std::string_view line,
                  std::string_view marker_tail) {
   if (Prefix(line, 1) == state.settings.comment_string) line.remove_prefix(1);
   if (line.empty() || !IsAsciiLetter(line.front())) {
-    state.observers.Tell(&RunObserver::DefinitionPassedOver, state, line);
+    state.observers.Tell<&RunObserver::DefinitionPassedOver>(state, line);
     return;
   }
 
@@ -168,8 +168,8 @@ void DefineLabel(RunState& state, std::string_view line,
     return;
   }
   state.block.AddLabel(label.front(), std::string(name), state.place.line);
-  state.observers.Tell(&RunObserver::LabelDefined, state, line, name,
-                       marker_tail);
+  state.observers.Tell<&RunObserver::LabelDefined>(state, line, name,
+                                                   marker_tail);
 }
 
 }  // namespace velmo

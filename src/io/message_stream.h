@@ -70,8 +70,10 @@ class MessageStream {
   std::int64_t warnings_and_notes() const { return warnings_and_notes_; }
 
  private:
-  void Append(std::string_view file, std::int64_t line, MessageKind kind,
-              std::string_view text, std::string_view item);
+  // Apart from Write, whose path past the cap stays a count.
+  [[gnu::noinline]] void Append(std::string_view file, std::int64_t line,
+                                MessageKind kind, std::string_view text,
+                                std::string_view item);
 
   Console* console_ = nullptr;
   MessageStyle style_;

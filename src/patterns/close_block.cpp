@@ -4,6 +4,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "base/text.h"
@@ -138,8 +139,8 @@ void CloseBlock(RunState& state) {
     const ScopedPlace writing(state.place, Place{state.output_name});
     state.totals.skip_patterns += Length(state.block.label_set);
     WriteBlockResult(state, result);
-    state.observers.Tell(&RunObserver::BlockClosed, state,
-                         static_cast<const BlockResult&>(result));
+    state.observers.Tell<&RunObserver::BlockClosed>(state,
+                                                    std::as_const(result));
   }
   state.block = BlockState{};
 }

@@ -23,7 +23,8 @@ class PatternColumn {
 
   // Records `count` copies of `mark` as the newest longs. Throws "Illegal
   // function call" when the column would pass the text limit.
-  void Put(char mark, std::int64_t count) {
+  // Inlined where it is called, once per column and line.
+  [[gnu::always_inline]] void Put(char mark, std::int64_t count) {
     VELMO_DCHECK(mark == '0' || mark == '1' || mark == ' ' || mark == '_');
     if (count <= 0) return;
     CheckTextLength(length() + count);

@@ -98,11 +98,21 @@ class RunObservers {
     for (const auto& o : list_) whole = o->SourceLine(state, line) || whole;
     return whole;
   }
-  template <typename Event, typename... Args>
-  void Tell(Event event, RunState& state, Args&&... args) {
-    for (const auto& o : list_) ((*o).*event)(state, args...);
+  // Tells every observer `Event`, a member of RunObserver:
+  // Tell<&RunObserver::BlockClosed>(state, result).
+  template <auto Event, typename... Args>
+  void Tell(RunState& state, Args&&... args) {
+    if (!list_.empty()) TellEach<Event>(state, args...);
   }
 
+ private:
+  // Apart, so that a run without observers inlines only the test.
+  template <auto Event, typename... Args>
+  [[gnu::noinline]] void TellEach(RunState& state, Args&... args) {
+    for (const auto& o : list_) ((*o).*Event)(state, args...);
+  }
+
+ public:
  private:
   std::vector<std::unique_ptr<RunObserver>> list_;
 };
