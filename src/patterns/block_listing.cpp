@@ -136,29 +136,53 @@ class GridWriter {
 
   void WriteRow(const ListingRow& row, std::string_view number,
                 std::size_t indent, std::string_view text) {
+    if (listing_.colour()) {
+      WriteColouredRow(row, number, indent, text);
+    } else {
+      WritePlainRow(row, number, indent, text);
+    }
+  }
+
+  // The row laid out in place: its length is known, so one resize. Kept
+  // for its gain on listings of wide blocks (bench/results.md).
+  void WritePlainRow(const ListingRow& row, std::string_view number,
+                     std::size_t indent, std::string_view text) {
+    std::string& out = listing_.sink().text();
+    const std::size_t start = out.size();
+    const std::size_t width = std::max(number_width_, number.size());
+    const std::size_t marks = start + width + 2;
+    const std::size_t text_start = marks + variants_.size() + 2 + indent;
+    out.resize(
+        text.empty() ? marks + variants_.size() : text_start + text.size(),
+        ' ');
+    number.copy(out.data() + start + width - number.size(), number.size());
+    char* mark = out.data() + marks;
+    for (const VariantResult& variant : variants_) {
+      const char m = listing_.Mark(row, variant.column);
+      *mark++ = m == '0' ? 'x' : m == '1' ? '.' : ' ';
+    }
+    text.copy(out.data() + text_start, text.size());
+    EndLine(out, start);
+  }
+
+  void WriteColouredRow(const ListingRow& row, std::string_view number,
+                        std::size_t indent, std::string_view text) {
     std::string& out = listing_.sink().text();
     const std::size_t start = out.size();
     AppendRight(out, number, number_width_);
     out.append("  "sv);
-    AppendMarks(out, row);
-    if (!text.empty()) out.append(2 + indent, ' ').append(text);
-    EndLine(out, start);
-  }
-
-  // "x" for a long the variant runs, "." for one it skips, in colour
-  // when the listing has it.
-  void AppendMarks(std::string& out, const ListingRow& row) {
-    const bool colour = listing_.colour();
     for (const VariantResult& variant : variants_) {
       const char mark = listing_.Mark(row, variant.column);
       if (mark == '0') {
-        out.append(colour ? kExecuted : "x"sv);
+        out.append(kExecuted);
       } else if (mark == '1') {
-        out.append(colour ? kSkipped : "."sv);
+        out.append(kSkipped);
       } else {
         out.push_back(' ');
       }
     }
+    if (!text.empty()) out.append(2 + indent, ' ').append(text);
+    EndLine(out, start);
   }
 
   ListingRecorder& listing_;
