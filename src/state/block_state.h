@@ -22,9 +22,21 @@ namespace velmo {
 struct AnnotationColumn {
   char owner;
   PatternColumn marks;
+  // The line of the column's first "0" or "1", 0 before it has one.
+  std::int64_t first_mark_line = 0;
+  // The line that gave the column its placeholders: it began after the
+  // block's first long. 0 when it began with the block.
+  std::int64_t placeholder_line = 0;
 };
 
 enum class BlockMode { kExecf = 0, kSkipf = 1 };
+
+// A SKIPF pattern has bits 0 to 31, an EXECF pattern bits 0 to 21.
+inline constexpr std::int64_t kSkipfBits = 32;
+inline constexpr std::int64_t kExecfBits = 22;
+inline constexpr std::int64_t PatternBits(BlockMode mode) {
+  return mode == BlockMode::kSkipf ? kSkipfBits : kExecfBits;
+}
 
 inline constexpr int kMaxLabels = 62;  // the distinct ASCII letters and digits
 
@@ -53,6 +65,8 @@ struct BlockState {
   }
   // The column map: each column's owner character, in column order.
   std::string ColumnMap() const;
+  // The block's first definition line; 0 when it has no label.
+  std::int64_t FirstLine() const;
   // The name's room of an earlier block is used again.
   void AddLabel(char c, std::string_view pattern_name, std::int64_t line = 0);
 
@@ -135,6 +149,14 @@ inline void BlockState::Clear() {
   long_count = 0;
   mark_recorded = false;
   diagnostic_flag = false;
+}
+
+inline std::int64_t BlockState::FirstLine() const {
+  std::int64_t first = 0;
+  for (std::size_t i = 1; i <= label_set.size(); ++i) {
+    if (first == 0 || label_lines[i] < first) first = label_lines[i];
+  }
+  return first;
 }
 
 inline std::string BlockState::ColumnMap() const {

@@ -8,11 +8,11 @@
 #ifndef VELMO_STATE_PATTERN_COLUMN_H_
 #define VELMO_STATE_PATTERN_COLUMN_H_
 
-#include <cassert>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "base/check.h"
 #include "base/text.h"
 
 namespace velmo {
@@ -26,8 +26,8 @@ class PatternColumn {
   // the column is empty. Throws "Illegal function call" when the column
   // would pass the text limit.
   void Put(char mark, std::int64_t count) {
-    assert(mark == '0' || mark == '1' || mark == ' ' || mark == '_');
-    assert(mark != '_' || empty());
+    VELMO_DCHECK(mark == '0' || mark == '1' || mark == ' ' || mark == '_');
+    VELMO_DCHECK(mark != '_' || empty());
     if (count <= 0) return;
     switch (mark) {
       case '0':
