@@ -109,12 +109,12 @@ same_as_reference() {  # directory, input, label, [-l]
   echo "$status" >>"$out/ref.out"
   mv "$dir/$upper.VLM" "$out/ref.vlm"
   : >"$out/ref.lst"
-  [ -z "$listing" ] || mv "$dir/$upper.LST" "$out/ref.lst"
+  [ -z "$listing" ] || mv "$dir/$upper.VLL" "$out/ref.lst"
   status=0
   (cd "$dir" && "$velmo" $listing "$name") >"$out/new.out" 2>"$out/new.err" || status=$?
   echo "$status" >>"$out/new.out"
   : >"$out/new.lst"
-  [ -z "$listing" ] || mv "$dir/$upper.LST" "$out/new.lst"
+  [ -z "$listing" ] || mv "$dir/$upper.VLL" "$out/new.lst"
   if cmp -s "$out/ref.vlm" "$dir/$upper.VLM" && cmp -s "$out/ref.out" "$out/new.out" &&
     cmp -s "$out/ref.err" "$out/new.err" && cmp -s "$out/ref.lst" "$out/new.lst"; then
     echo "same bytes: $2${3:-}"
