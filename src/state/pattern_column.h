@@ -23,11 +23,11 @@ class PatternColumn {
   std::int64_t length() const { return length_; }
 
   // Records `count` copies of `mark` as the newest longs; "_" only while
-  // the column is empty. Throws "Illegal function call" when the column
-  // would pass the text limit.
+  // the column holds nothing else. Throws "Illegal function call" when the
+  // column would pass the text limit.
   void Put(char mark, std::int64_t count) {
     VELMO_DCHECK(mark == '0' || mark == '1' || mark == ' ' || mark == '_');
-    VELMO_DCHECK(mark != '_' || empty());
+    VELMO_DCHECK(mark != '_' || length_ == placeholders_);
     if (count <= 0) return;
     switch (mark) {
       case '0':
@@ -41,8 +41,8 @@ class PatternColumn {
         break;
       default:
         Grow(count);
-        placeholders_ = count;
-        length_ = count;
+        placeholders_ += count;
+        length_ += count;
         newest_ = '_';
         break;
     }
