@@ -219,8 +219,8 @@ void ReadInstructionLine(RunState& state, std::string_view line) {
     if (state.settings.show_notes) {
       if (commented_out) NoteCommentedOutLongs(state, longs);
       const bool labelled = written.front() != ' ' && written.front() != '\t';
-      NoteCountedLine(state, Prefix(line, c - 1), longs, commented_out,
-                      labelled);
+      NoteCountedLine(state, {Prefix(line, c - 1), annotation, longs,
+                              commented_out, labelled});
     }
   }
   if (state.listing != nullptr) {

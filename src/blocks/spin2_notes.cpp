@@ -1,5 +1,6 @@
 #include "blocks/spin2_notes.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -290,6 +291,49 @@ void NoteEmittedLongs(RunState& state, std::string_view code, int longs,
   }
 }
 
+// --- columns with a gap ---
+
+// A counted line whose annotation ends before a column that holds marks
+// leaves no bit there for its longs; that matters only when the column is
+// marked again later, so the note waits for that mark and then names the
+// first line of the gap.
+void NoteColumnGaps(RunState& state, std::string_view annotation, int longs) {
+  BlockNotes& notes = state.notes.block;
+  const BlockState& block = state.block;
+  const std::int64_t before = block.long_count - longs;
+  notes.counted_lines.push_back({before, state.place.line});
+  if (notes.column_longs.size() < annotation.size()) {
+    notes.column_longs.resize(annotation.size(), -1);
+  }
+  for (std::size_t n = 0; n < annotation.size(); ++n) {
+    const AnnotationColumn& column = block.columns[n];
+    if (column.marks.empty()) continue;
+    std::int64_t& seen = notes.column_longs[n];
+    const std::int64_t last = seen;
+    seen = block.long_count;
+    const char newest = column.marks.Newest();
+    if (last < 0 || last >= before || annotation[n] == ' ' ||
+        (newest != '0' && newest != '1')) {
+      continue;
+    }
+    const std::size_t index = block.LabelIndex(column.owner);
+    if (index == 0) continue;
+    // The first counted line after the column's last one.
+    const auto gap = std::lower_bound(
+        notes.counted_lines.begin(), notes.counted_lines.end(), last,
+        [](const BlockNotes::CountedLine& counted, std::int64_t first) {
+          return counted.first_long < first;
+        });
+    std::string text = "no mark for " + block.pattern_names[index];
+    text.append(
+        " here (the annotation ends before its column), but marks follow: "
+        "the pattern takes no bit for this long, so every later bit moves; "
+        "write | or ");
+    text.push_back(column.owner);
+    ReportNote(state, gap->line, text);
+  }
+}
+
 }  // namespace
 
 void TrackSpin2Line(SourceNotes& notes, std::string_view line,
@@ -380,9 +424,9 @@ void NoteUnannotatedLine(RunState& state, std::string_view line) {
        "patterns count no long for it, so every later bit moves; annotate it");
 }
 
-void NoteCountedLine(RunState& state, std::string_view code, int longs,
-                     bool commented_out, bool labelled) {
+void NoteCountedLine(RunState& state, const CountedLine& line) {
   SourceNotes& notes = state.notes;
+  const int longs = line.longs;
   if (notes.line_in_comment && !notes.block.noted_comment) {
     notes.block.noted_comment = true;
     Note(state, std::string("this line lies in the ") +
@@ -403,8 +447,9 @@ void NoteCountedLine(RunState& state, std::string_view code, int longs,
                     "and #endif out of the block, or give each case a block "
                     "of its own");
   }
-  if (commented_out || notes.line_in_comment) return;
-  NoteEmittedLongs(state, code, longs, labelled);
+  NoteColumnGaps(state, line.annotation, longs);
+  if (line.commented_out || notes.line_in_comment) return;
+  NoteEmittedLongs(state, line.code, longs, line.labelled);
 }
 
 void NoteIndentedMarker(RunState& state, std::string_view line,

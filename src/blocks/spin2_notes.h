@@ -23,11 +23,17 @@ void TrackSpin2Line(SourceNotes& notes, std::string_view line,
 void NoteUnannotatedLine(RunState& state, std::string_view line);
 
 // Inside a block: a line whose marks were recorded, `longs` of them per
-// column. `code` is its text before the comment marker, `commented_out`
-// whether it was a comment line read from its second byte, `labelled`
-// whether it begins in column 1.
-void NoteCountedLine(RunState& state, std::string_view code, int longs,
-                     bool commented_out, bool labelled);
+// column, from `annotation`. `code` is its text before the comment marker,
+// `commented_out` whether it was a comment line read from its second byte,
+// `labelled` whether it begins in column 1.
+struct CountedLine {
+  std::string_view code;
+  std::string_view annotation;
+  int longs;
+  bool commented_out;
+  bool labelled;
+};
+void NoteCountedLine(RunState& state, const CountedLine& line);
 
 // Inside a block: a line whose first text is `marker` alone, indented.
 void NoteIndentedMarker(RunState& state, std::string_view line,

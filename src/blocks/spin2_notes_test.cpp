@@ -452,6 +452,30 @@ TEST(Spin2NotesTest, EachTrapAndEachCleanShape) {
        "   \r\n"
        "'''\r\n",
        ""},
+      // A column with a gap that marks follow.
+      {"",
+       "'va ''' a\r\n"
+       "'vb ''' b\r\n"
+       "'vc ''' c\r\n"
+       " nop ' abc\r\n"
+       " add x,#1 ' a|\r\n"
+       " sub x,#1 ' ab|\r\n"
+       " mov x,#2 ' abc\r\n"
+       "'''\r\n",
+       "DEMO.SPIN2:5: note: no mark for vc here (the annotation ends before "
+       "its column), but marks follow: the pattern takes no bit for this "
+       "long, so every later bit moves; write | or c\n"},
+      // Clean: columns that end for good, and one that a space ends.
+      {"",
+       "'va ''' a\r\n"
+       "'vb ''' b\r\n"
+       "'vc ''' c\r\n"
+       " nop ' abc\r\n"
+       " add x,#1 ' a||\r\n"
+       " sub x,#1 ' ab\r\n"
+       " mov x,#2 ' a\r\n"
+       "'''\r\n",
+       ""},
       // Clean: the closing marker with blanks only behind it.
       {"",
        "'A '' a\r\n"

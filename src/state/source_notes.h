@@ -34,6 +34,15 @@ struct BlockNotes {
   std::vector<std::int64_t> column_start_lines;
   // Labels whose definition line was noted as a comment read as a marker.
   std::string marker_read_labels;
+  // column_longs[n - 1]: the block's long count after the last counted
+  // line whose annotation reached column n once it held marks; -1 before.
+  std::vector<std::int64_t> column_longs;
+  // Each counted line: the block's long count before it, and its number.
+  struct CountedLine {
+    std::int64_t first_long;
+    std::int64_t line;
+  };
+  std::vector<CountedLine> counted_lines;
 };
 
 struct SourceNotes {
