@@ -154,10 +154,10 @@ void RouteLine(RunState& state, std::string_view line) {
       CloseBlock(state);
     }
   } else {
-    if (position > 0 && settings.show_notes && !block.label_set.empty()) {
+    if (position > 0 && settings.show_notes) {
       NoteIndentedMarker(
           state, line,
-          marker.skipf ? settings.skipf_string : settings.execf_string);
+          marker.skipf ? settings.skipf_string : settings.execf_string, tail);
     }
     ReadInstructionLine(state, line);
   }

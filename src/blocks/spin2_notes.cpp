@@ -453,13 +453,28 @@ void NoteCountedLine(RunState& state, const CountedLine& line) {
 }
 
 void NoteIndentedMarker(RunState& state, std::string_view line,
-                        std::string_view marker) {
+                        std::string_view marker, std::string_view tail) {
   std::size_t start = 0;
   while (start < line.size() && IsBlank(line[start])) ++start;
-  if (start == 0 || TrimBlanks(line.substr(start)) != marker) return;
-  Note(state, "indented marker " + std::string(marker) +
-                  " does not close the block: a closing line begins with the "
-                  "marker in column 1; move it there");
+  if (start == 0) return;
+  const std::string_view text = line.substr(start);
+  if (TrimBlanks(text) == marker) {
+    if (state.block.label_set.empty()) return;
+    Note(state, "indented marker " + std::string(marker) +
+                    " does not close the block: a closing line begins with "
+                    "the marker in column 1; move it there");
+    return;
+  }
+  // A comment line whose name and label would define a variant in column 1.
+  const std::string& comment = state.settings.comment_string;
+  const std::string_view label = TrimLeft(tail).substr(0, 1);
+  if (comment.size() == 1 && text.size() >= 2 && text[0] == comment[0] &&
+      IsAsciiLetter(text[1]) && !label.empty() &&
+      IsAlphanumeric(label.front())) {
+    Note(state,
+         "a definition line begins in column 1; this one is indented, so it "
+         "defines nothing");
+  }
 }
 
 void NoteDefinitionPassedOver(RunState& state, std::string_view name_text) {

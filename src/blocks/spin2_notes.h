@@ -35,9 +35,11 @@ struct CountedLine {
 };
 void NoteCountedLine(RunState& state, const CountedLine& line);
 
-// Inside a block: a line whose first text is `marker` alone, indented.
+// A line with `marker` after column 1 that defines nothing and closes
+// nothing, `tail` the text after the marker: an indented closing marker in
+// a block, or an indented definition line.
 void NoteIndentedMarker(RunState& state, std::string_view line,
-                        std::string_view marker);
+                        std::string_view marker, std::string_view tail);
 
 // A definition line whose name text (after the comment byte) does not begin
 // with a letter, and so is passed over.

@@ -476,6 +476,25 @@ TEST(Spin2NotesTest, EachTrapAndEachCleanShape) {
        " mov x,#2 ' a\r\n"
        "'''\r\n",
        ""},
+      // Indented definition lines.
+      {"",
+       "    'va ''' a\r\n"
+       "\t'vb ''' b\r\n"
+       "    nop ' ab\r\n"
+       "'''\r\n",
+       "DEMO.SPIN2:1: note: a definition line begins in column 1; this one is "
+       "indented, so it defines nothing\n"
+       "DEMO.SPIN2:2: note: a definition line begins in column 1; this one is "
+       "indented, so it defines nothing\n"},
+      // Clean: the same in column 1, and indented comments with markers.
+      {"",
+       "'va ''' a\r\n"
+       "'vb ''' b\r\n"
+       "    nop ' ab\r\n"
+       "'''\r\n"
+       "    ''' a doc comment\r\n"
+       "    ' see '' below\r\n",
+       ""},
       // Clean: the closing marker with blanks only behind it.
       {"",
        "'A '' a\r\n"
