@@ -171,6 +171,11 @@ void DefineLabel(RunState& state, std::string_view line,
     return;
   }
 
+  if (state.settings.show_notes && !state.block.label_set.empty()) {
+    NoteDefinitionInOpenBlock(state, FindMarker(line, state.settings).skipf
+                                         ? BlockMode::kSkipf
+                                         : BlockMode::kExecf);
+  }
   const std::size_t name_end = line.find_first_of(" \t");
   const std::string_view name = line.substr(0, name_end);
   const std::string_view label = Prefix(TrimLeft(marker_tail), 1);

@@ -477,6 +477,18 @@ void NoteIndentedMarker(RunState& state, std::string_view line,
   }
 }
 
+void NoteDefinitionInOpenBlock(RunState& state, BlockMode mode) {
+  const BlockState& block = state.block;
+  BlockNotes& notes = state.notes.block;
+  // Definitions of another kind, or after marks, begin another block.
+  if (notes.noted_still_open || (mode == block.mode && !block.mark_recorded)) {
+    return;
+  }
+  notes.noted_still_open = true;
+  Note(state, "the block opened at line " + NumberText(block.label_lines[1]) +
+                  " is still open: close it before these definitions");
+}
+
 void NoteDefinitionPassedOver(RunState& state, std::string_view name_text) {
   if (name_text.empty()) return;
   const char first = name_text.front();

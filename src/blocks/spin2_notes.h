@@ -41,6 +41,9 @@ void NoteCountedLine(RunState& state, const CountedLine& line);
 void NoteIndentedMarker(RunState& state, std::string_view line,
                         std::string_view marker, std::string_view tail);
 
+// A definition line, of a block of kind `mode`, while a block is open.
+void NoteDefinitionInOpenBlock(RunState& state, BlockMode mode);
+
 // A definition line whose name text (after the comment byte) does not begin
 // with a letter, and so is passed over.
 void NoteDefinitionPassedOver(RunState& state, std::string_view name_text);

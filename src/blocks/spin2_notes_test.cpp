@@ -100,6 +100,8 @@ TEST(Spin2NotesTest, EachTrapAndEachCleanShape) {
        "DEMO.SPIN2:1: note: the comment '' set up x reads as the EXECF marker "
        "and the label s: this line defines label s (start); if it is a "
        "comment, begin it with a single '\n"
+       "DEMO.SPIN2:2: note: the block opened at line 1 is still open: close it "
+       "before these definitions\n"
        "DEMO.SPIN2:1: note: the block opened here (start) is still open at the "
        "end of the source, so velmo writes nothing for it; close it with a "
        "line that begins with '' in column 1\n"},
@@ -494,6 +496,41 @@ TEST(Spin2NotesTest, EachTrapAndEachCleanShape) {
        "'''\r\n"
        "    ''' a doc comment\r\n"
        "    ' see '' below\r\n",
+       ""},
+      // A block left open when the next one's definitions begin.
+      {"",
+       "'A ''' a\r\n"
+       " nop ' a\r\n"
+       "'plus '' p\r\n"
+       " nop ' p\r\n"
+       "''\r\n",
+       "DEMO.SPIN2:3: note: the block opened at line 1 is still open: close it "
+       "before these definitions\n"
+       "DEMO.SPIN2:4: error: Mismatch for p\n"
+       "DEMO.SPIN2:3: note: label p (plus) owns no column: no constant is "
+       "written for it\n"},
+      {"",
+       "'A ''' a\r\n"
+       " nop ' a\r\n"
+       "'B ''' b\r\n"
+       "'C ''' c\r\n"
+       " nop ' b\r\n"
+       "'''\r\n",
+       "DEMO.SPIN2:3: note: the block opened at line 1 is still open: close it "
+       "before these definitions\n"
+       "DEMO.SPIN2:5: error: Mismatch for b\n"
+       "DEMO.SPIN2:3: note: label b (B) owns no column: no constant is "
+       "written for it\n"
+       "DEMO.SPIN2:4: note: label c (C) owns no column: no constant is "
+       "written for it\n"},
+      // Clean: each block closed before the next one's definitions.
+      {"",
+       "'A ''' a\r\n"
+       " nop ' a\r\n"
+       "'''\r\n"
+       "'plus '' p\r\n"
+       " nop ' p\r\n"
+       "''\r\n",
        ""},
       // Clean: the closing marker with blanks only behind it.
       {"",

@@ -29,6 +29,7 @@ struct Conditional {
 struct BlockNotes {
   bool noted_comment = false;
   bool noted_conditional = false;
+  bool noted_still_open = false;
   // column_start_lines[n - 1]: the line of the first mark of annotation
   // column n when that mark came after the block's first long, else 0.
   std::vector<std::int64_t> column_start_lines;
