@@ -37,6 +37,34 @@ std::string WithoutNotes(const std::string& err) {
   return kept;
 }
 
+// `text` (UTF-8, characters below U+10000) as UTF-16 with its mark.
+std::string Utf16(std::string_view text, bool big_endian) {
+  std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
+    unsigned unit = length == 1 ? lead : lead & (length == 2 ? 0x1Fu : 0x0Fu);
+    for (std::size_t k = 1; k < length; ++k) {
+      unit = unit << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+    }
+    i += length;
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes.push_back(big_endian ? high : low);
+    bytes.push_back(big_endian ? low : high);
+  }
+  return bytes;
+}
+
+// A block with a fault at line 4 and a character whose UTF-16 form holds a
+// Ctrl-Z byte.
+constexpr std::string_view kUtf16Block =
+    "'A ''' a\r\n"
+    " nop ' a \xE2\x80\x9A\r\n"
+    "\r\n"
+    " nop ' x\r\n"
+    "'''\r\n";
+
 TEST(Spin2NotesTest, EachTrapAndEachCleanShape) {
   struct Case {
     std::string settings, source, err;
@@ -532,6 +560,10 @@ TEST(Spin2NotesTest, EachTrapAndEachCleanShape) {
        " nop ' p\r\n"
        "''\r\n",
        ""},
+      // UTF-16 sources: lines as an editor counts them, no Ctrl-Z.
+      {"", Utf16(kUtf16Block, false), "DEMO.SPIN2:4: error: No label for x\n"},
+      {"", Utf16(kUtf16Block, true), "DEMO.SPIN2:4: error: No label for x\n"},
+      {"", std::string(kUtf16Block), "DEMO.SPIN2:4: error: No label for x\n"},
       // Clean: the closing marker with blanks only behind it.
       {"",
        "'A '' a\r\n"

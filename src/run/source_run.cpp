@@ -7,6 +7,7 @@
 #include "blocks/router.h"
 #include "io/line_reader.h"
 #include "io/output_targets.h"
+#include "io/utf16_source.h"
 #include "patterns/block_listing.h"
 #include "run/listing_option.h"
 #include "run/progress.h"
@@ -184,6 +185,7 @@ ExitStatus Run(RunState& state, Session& session,
   }
 
   state.place = Place{names.input};
+  source = ReadAsText(std::move(source));
   const std::int64_t size = source->Size();
   LineReader reader(std::move(source), session.read_buffer_size);
   ReadWithProgress(state, session, reader, size);
