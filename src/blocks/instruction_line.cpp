@@ -206,8 +206,9 @@ void ReadInstructionLine(RunState& state, std::string_view line) {
   if (c > 1 && c < Length(line)) {
     annotation = CutAnnotation(line.substr(static_cast<std::size_t>(c)));
   }
-  if (state.settings.show_notes && !HasMark(annotation)) {
-    NoteUnannotatedLine(state, written);
+  if (state.settings.show_notes) {
+    NoteInstructionLine(state, written,
+                        HasMark(annotation) ? annotation : std::string_view());
   }
   if (annotation.empty()) return;
 

@@ -143,6 +143,9 @@ void RouteLine(RunState& state, std::string_view line) {
       IsCommentLine(line, settings)) {
     DefineLabel(state, line, tail);
   } else if (position == 1) {
+    if (settings.show_notes && !block.label_set.empty()) {
+      NoteClosingLine(state, block.mark_recorded);
+    }
     if (block.mark_recorded) {
       // The block's own marker may carry a comment; another's closing the
       // block is most often a comment that was meant to stay inside.

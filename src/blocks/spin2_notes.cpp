@@ -97,7 +97,11 @@ void TrackConditional(Conditional& conditional, std::string_view line,
     }
   } else if (word == "#endif" && conditional.depth > 0) {
     --conditional.depth;
+  } else if (word != "#else" && word != "#elseif" && word != "#elif" &&
+             word != "#elifdef" && word != "#elifndef") {
+    return;
   }
+  conditional.last_change = number;
 }
 
 // --- what a counted line emits ---
@@ -166,7 +170,14 @@ void NoteDataLine(RunState& state, const std::string& word,
   text += bytes % 4 == 0
               ? LongsText(bytes / 4)
               : NumberText(bytes) + (bytes == 1 ? " byte" : " bytes");
-  Note(state, text + counted + fix);
+  text += counted + fix;
+  // An instruction after it starts on the next long: the count holds
+  // unless data follows.
+  if (bytes < 4 * longs && bytes > 4 * (longs - 1)) {
+    state.notes.block.short_data = HeldNote{state.place.line, text};
+    return;
+  }
+  Note(state, text);
 }
 
 // The directives and pseudo-instructions whose long count is not one.
@@ -243,49 +254,58 @@ bool MayBeginCountWord(std::string_view code) {
   return false;
 }
 
-// A counted line whose code is no instruction of one long (or of the longs
-// its "##" operands give). `labelled`: the line begins in column 1, where
-// its first word is a label.
-void NoteEmittedLongs(RunState& state, std::string_view code, int longs,
-                      bool labelled) {
+// What a counted line's code begins with, after its label and condition.
+struct CodeStart {
+  std::string_view word;   // a count word, lower case; empty for others
+  std::string_view code;   // from the count word on
+  std::string_view label;  // a label that the line holds alone
+};
+
+// `labelled`: the line begins in column 1, where its first word is a label.
+CodeStart ReadCodeStart(std::string_view code, bool labelled) {
   // Only from the left: the blanks before a comment can be many, and this
   // runs for every counted line.
   while (!code.empty() && IsBlank(code.front())) code.remove_prefix(1);
-  if (!labelled && !MayBeginCountWord(code)) return;
+  if (!labelled && !MayBeginCountWord(code)) return {};
   const std::string_view first = FirstWord(code);
-  if (first.empty()) return;
-  std::string_view word = CountWord(first);
-  if (word.empty()) {
-    // An indented line begins with its instruction, or with a condition.
-    if (!labelled && !IsCondition(first)) return;
-    std::size_t next = first.size();
-    while (next < code.size() && IsBlank(code[next])) ++next;
-    if (next == code.size()) {
-      if (labelled && !IsKeyword(first)) {
-        Note(state, "the annotated line holds only the label " +
-                        std::string(first) +
-                        ": a compiler emits no long for it, but the patterns "
-                        "count " +
-                        LongsText(longs) +
-                        "; put the annotation on the "
-                        "instruction");
-      }
-      return;
-    }
-    // After a label, a condition, or both.
-    std::string_view operands = AfterFirstWord(code);
-    std::string_view second = FirstWord(operands);
-    if (IsCondition(second)) {
-      operands = AfterFirstWord(operands);
-      second = FirstWord(operands);
-    }
-    word = CountWord(second);
-    if (word.empty()) return;
-    code = operands;
+  if (first.empty()) return {};
+  const std::string_view word = CountWord(first);
+  if (!word.empty()) return {word, code, {}};
+  // An indented line begins with its instruction, or with a condition.
+  if (!labelled && !IsCondition(first)) return {};
+  std::size_t next = first.size();
+  while (next < code.size() && IsBlank(code[next])) ++next;
+  if (next == code.size()) {
+    if (labelled && !IsKeyword(first)) return {{}, {}, first};
+    return {};
   }
-  const std::string lower(word);
+  // After a label, a condition, or both.
+  std::string_view operands = AfterFirstWord(code);
+  std::string_view second = FirstWord(operands);
+  if (IsCondition(second)) {
+    operands = AfterFirstWord(operands);
+    second = FirstWord(operands);
+  }
+  return {CountWord(second), operands, {}};
+}
+
+// A counted line whose code is no instruction of one long (or of the longs
+// its "##" operands give).
+void NoteEmittedLongs(RunState& state, const CodeStart& start, int longs) {
+  if (!start.label.empty()) {
+    Note(state, "the annotated line holds only the label " +
+                    std::string(start.label) +
+                    ": a compiler emits no long for it, but the patterns "
+                    "count " +
+                    LongsText(longs) +
+                    "; put the annotation on the "
+                    "instruction");
+    return;
+  }
+  if (start.word.empty()) return;
+  const std::string lower(start.word);
   if (lower == "long" || lower == "word" || lower == "byte") {
-    NoteDataLine(state, lower, AfterFirstWord(code), longs);
+    NoteDataLine(state, lower, AfterFirstWord(start.code), longs);
   } else {
     NoteDirective(state, lower, longs);
   }
@@ -378,50 +398,102 @@ void TrackSpin2Line(SourceNotes& notes, std::string_view line,
   notes.line_in_comment = touched && !code;
 }
 
-void NoteUnannotatedLine(RunState& state, std::string_view line) {
-  if (line.empty() || state.notes.line_in_comment) return;
+namespace {
+
+// What an instruction without an annotation is noted as.
+enum UnannotatedKind : int {
+  kNoNote,
+  kInstruction,
+  kSkipfComment,
+  kExecfComment,
+  kDebug
+};
+
+UnannotatedKind UnannotatedNote(RunState& state, std::string_view line) {
+  if (line.empty() || state.notes.line_in_comment) return kNoNote;
   const std::string& marker = state.settings.comment_string;
   const std::int64_t c = marker.empty() ? 0 : Find(line, marker);
   std::string_view code = TrimBlanks(c > 0 ? Prefix(line, c - 1) : line);
   // A "#" begins conditional compilation; braces a comment.
   if (code.empty() || code.front() == '#' || code.front() == '{' ||
       code.front() == '}') {
-    return;
+    return kNoNote;
   }
   if (!IsBlank(line.front())) {
     // In column 1: a section keyword, a label, or an instruction.
     const std::string_view first = FirstWord(code);
-    if (IsSectionWord(first)) return;
+    if (IsSectionWord(first)) return kNoNote;
     if (!IsKeyword(first)) code = AfterFirstWord(code);
-    if (code.empty()) return;  // a label alone
+    if (code.empty()) return kNoNote;  // a label alone
   }
   const std::string word = LowerAscii(FirstWord(code));
-  if (IsDirectiveWithoutLong(word)) return;
-  if (word == "debug") {
-    Note(state,
-         "debug() without an annotation emits a long only in a debug "
-         "build: the patterns fit the build without debugging");
-    return;
-  }
+  if (IsDirectiveWithoutLong(word)) return kNoNote;
+  if (word == "debug") return kDebug;
   const Settings& settings = state.settings;
   const std::string_view comment =
       c > 0 ? line.substr(static_cast<std::size_t>(c - 1)) : "";
-  for (const std::string* doc :
-       {&settings.skipf_string, &settings.execf_string}) {
-    if (!doc->empty() && comment.starts_with(*doc)) {
-      Note(state, "the comment after this instruction begins with " + *doc +
-                      ", a block marker, so velmo reads no annotation in it: "
-                      "a compiler emits the instruction, but the patterns "
-                      "count no long for it, so every later bit moves; begin "
-                      "the comment with a single " +
-                      std::string(CommentMarker(settings)) +
-                      " and annotate it");
-      return;
-    }
+  if (!settings.skipf_string.empty() &&
+      comment.starts_with(settings.skipf_string)) {
+    return kSkipfComment;
   }
-  Note(state,
-       "instruction without an annotation: a compiler emits it, but the "
-       "patterns count no long for it, so every later bit moves; annotate it");
+  if (!settings.execf_string.empty() &&
+      comment.starts_with(settings.execf_string)) {
+    return kExecfComment;
+  }
+  return kInstruction;
+}
+
+void NoteUnannotated(RunState& state, std::int64_t line, int kind) {
+  const Settings& settings = state.settings;
+  if (kind == kDebug) {
+    ReportNote(state, line,
+               "debug() without an annotation emits a long only in a debug "
+               "build: the patterns fit the build without debugging");
+  } else if (kind == kSkipfComment || kind == kExecfComment) {
+    const std::string& doc =
+        kind == kSkipfComment ? settings.skipf_string : settings.execf_string;
+    ReportNote(state, line,
+               "the comment after this instruction begins with " + doc +
+                   ", a block marker, so velmo reads no annotation in it: a "
+                   "compiler emits the instruction, but the patterns count no "
+                   "long for it, so every later bit moves; begin the comment "
+                   "with a single " +
+                   std::string(CommentMarker(settings)) + " and annotate it");
+  } else {
+    ReportNote(state, line,
+               "instruction without an annotation: a compiler emits it, but "
+               "the patterns count no long for it, so every later bit moves; "
+               "annotate it");
+  }
+}
+
+// The held notes of lines without an annotation, now that a mark follows.
+void NoteHeldUnannotated(RunState& state) {
+  std::vector<BlockNotes::Unannotated>& held = state.notes.block.unannotated;
+  for (const BlockNotes::Unannotated& line : held) {
+    NoteUnannotated(state, line.line, line.kind);
+  }
+  held.clear();
+}
+
+// Past so many held notes in a row the block is most likely one left open
+// by mistake: they are noted as they come, as before a mark.
+constexpr std::size_t kMostHeldNotes = 4096;
+
+}  // namespace
+
+void NoteInstructionLine(RunState& state, std::string_view line,
+                         std::string_view annotation) {
+  BlockNotes& notes = state.notes.block;
+  if (!annotation.empty()) {
+    if (!notes.unannotated.empty()) NoteHeldUnannotated(state);
+    return;
+  }
+  if (notes.noted_indented_marker) return;
+  const UnannotatedKind kind = UnannotatedNote(state, line);
+  if (kind == kNoNote) return;
+  notes.unannotated.push_back({state.place.line, kind});
+  if (notes.unannotated.size() > kMostHeldNotes) NoteHeldUnannotated(state);
 }
 
 void NoteCountedLine(RunState& state, const CountedLine& line) {
@@ -439,17 +511,47 @@ void NoteCountedLine(RunState& state, const CountedLine& line) {
   }
   if (notes.conditional.depth > 0 && !notes.block.noted_conditional) {
     notes.block.noted_conditional = true;
-    Note(state, "this line stands between " + notes.conditional.opening +
-                    " at line " + NumberText(notes.conditional.line) +
-                    " and its #endif: velmo counts the lines there whatever "
-                    "the condition, a compiler emits them only where it "
-                    "holds, so the patterns fit that case alone; keep #if "
-                    "and #endif out of the block, or give each case a block "
-                    "of its own");
+    std::string text =
+        "this line stands between " + notes.conditional.opening + " at line " +
+        NumberText(notes.conditional.line) +
+        " and its #endif: velmo counts the lines there whatever the "
+        "condition, a compiler emits them only where it holds, so the "
+        "patterns fit that case alone; keep #if and #endif out of the block, "
+        "or give each case a block of its own";
+    // A block wholly within one section is all in or all out: only a
+    // change of section before the block ends tells.
+    if (notes.conditional.last_change > state.block.label_lines[1]) {
+      Note(state, text);
+    } else {
+      notes.block.conditional = HeldNote{state.place.line, std::move(text)};
+    }
   }
   NoteColumnGaps(state, line.annotation, longs);
   if (line.commented_out || notes.line_in_comment) return;
-  NoteEmittedLongs(state, line.code, longs, line.labelled);
+  const CodeStart start = ReadCodeStart(line.code, line.labelled);
+  if (std::optional<HeldNote>& data = notes.block.short_data; data) {
+    // Only what is no instruction leaves the data short of its long.
+    if (!start.word.empty() || !start.label.empty()) {
+      ReportNote(state, data->line, data->text);
+    }
+    data.reset();
+  }
+  NoteEmittedLongs(state, start, longs);
+}
+
+void NoteClosingLine(RunState& state, bool closes) {
+  SourceNotes& notes = state.notes;
+  if (!closes) {
+    if (notes.block.unmarked_closing_line == 0) {
+      notes.block.unmarked_closing_line = state.place.line;
+    }
+    return;
+  }
+  std::optional<HeldNote>& held = notes.block.conditional;
+  if (held && (notes.conditional.depth == 0 ||
+               notes.conditional.last_change > state.block.label_lines[1])) {
+    ReportNote(state, held->line, held->text);
+  }
 }
 
 void NoteIndentedMarker(RunState& state, std::string_view line,
@@ -460,6 +562,7 @@ void NoteIndentedMarker(RunState& state, std::string_view line,
   const std::string_view text = line.substr(start);
   if (TrimBlanks(text) == marker) {
     if (state.block.label_set.empty()) return;
+    state.notes.block.noted_indented_marker = true;
     Note(state, "indented marker " + std::string(marker) +
                     " does not close the block: a closing line begins with "
                     "the marker in column 1; move it there");
@@ -521,12 +624,18 @@ void NoteSourceEnd(RunState& state, LineReader& source) {
     const std::string& marker = block.mode == BlockMode::kSkipf
                                     ? state.settings.skipf_string
                                     : state.settings.execf_string;
-    ReportNote(state, block.label_lines[1],
-               "the block opened here (" + block.pattern_names[1] +
-                   ") is still open at the end of the source, so velmo "
-                   "writes nothing for it; close it with a line that begins "
-                   "with " +
-                   marker + " in column 1");
+    std::string text = "the block opened here (" + block.pattern_names[1] +
+                       ") is still open at the end of the source, so velmo "
+                       "writes nothing for it; ";
+    if (const std::int64_t closing = state.notes.block.unmarked_closing_line) {
+      text += "its closing line at line " + NumberText(closing) +
+              " closes a block only once a mark was recorded, and none of its "
+              "marks was: correct them";
+    } else {
+      text +=
+          "close it with a line that begins with " + marker + " in column 1";
+    }
+    ReportNote(state, block.label_lines[1], text);
   }
   const std::int64_t left = source.BytesAfterCtrlZ();
   if (left > 0) {
@@ -534,8 +643,8 @@ void NoteSourceEnd(RunState& state, LineReader& source) {
         state.place.line + (source.LineEndedByCtrlZ() ? 0 : 1);
     ReportNote(state, line,
                "a Ctrl-Z byte ends the source here: the " + NumberText(left) +
-                   (left == 1 ? " byte" : " bytes") +
-                   " after it are never read; remove the Ctrl-Z");
+                   (left == 1 ? " byte after it is" : " bytes after it are") +
+                   " never read; remove the Ctrl-Z");
   }
 }
 

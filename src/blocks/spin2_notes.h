@@ -19,8 +19,10 @@ namespace velmo {
 void TrackSpin2Line(SourceNotes& notes, std::string_view line,
                     std::int64_t number);
 
-// Inside a block: a line that records no mark (`line` as written).
-void NoteUnannotatedLine(RunState& state, std::string_view line);
+// Inside a block: an instruction line as written, and its annotation as
+// read (empty when it has none).
+void NoteInstructionLine(RunState& state, std::string_view line,
+                         std::string_view annotation);
 
 // Inside a block: a line whose marks were recorded, `longs` of them per
 // column, from `annotation`. `code` is its text before the comment marker,
@@ -53,6 +55,10 @@ void NoteDefinitionPassedOver(RunState& state, std::string_view name_text);
 // `marker`.
 void NoteMarkerReadAsLabel(RunState& state, std::string_view name,
                            std::string_view marker, std::string_view tail);
+
+// A line that closes the block, before the block end; or, with
+// `closes` false, a closing line passed over since no mark was recorded.
+void NoteClosingLine(RunState& state, bool closes);
 
 // At the end of the source: a block still open, a Ctrl-Z before the end.
 void NoteSourceEnd(RunState& state, LineReader& source);

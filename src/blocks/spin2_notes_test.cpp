@@ -426,6 +426,7 @@ TEST(Spin2NotesTest, EachTrapAndEachCleanShape) {
        " add x, #1\r\n"
        "\tsub x, #1 ' (plain comment)\r\n"
        " debug(udec(x))\r\n"
+       " nop '|\r\n"
        "'''\r\n",
        "DEMO.SPIN2:3: note: instruction without an annotation: a compiler "
        "emits it, but the patterns count no long for it, so every later bit "
@@ -434,7 +435,8 @@ TEST(Spin2NotesTest, EachTrapAndEachCleanShape) {
        "emits it, but the patterns count no long for it, so every later bit "
        "moves; annotate it\n"
        "DEMO.SPIN2:5: note: debug() without an annotation emits a long only in "
-       "a debug build: the patterns fit the build without debugging\n"},
+       "a debug build: the patterns fit the build without debugging\n"
+       "DEMO.SPIN2:6: warning: 1 after space for A\n"},
       // A label that owns no column.
       {"",
        "'A ''' a\r\n"
@@ -564,6 +566,85 @@ TEST(Spin2NotesTest, EachTrapAndEachCleanShape) {
       {"", Utf16(kUtf16Block, false), "DEMO.SPIN2:4: error: No label for x\n"},
       {"", Utf16(kUtf16Block, true), "DEMO.SPIN2:4: error: No label for x\n"},
       {"", std::string(kUtf16Block), "DEMO.SPIN2:4: error: No label for x\n"},
+      // Clean: instructions without annotations after the last mark.
+      {"",
+       "'A ''' a\r\n"
+       "'B ''' b\r\n"
+       " nop ' ab\r\n"
+       " bith t, #3\r\n"
+       " nop '' done\r\n"
+       "'''\r\n",
+       ""},
+      // Short data that the next instruction pads to its long.
+      {"",
+       "'A ''' a\r\n"
+       "'B ''' b\r\n"
+       " word 0 ' ab\r\n"
+       " nop ' ab\r\n"
+       " byte 1, 2 ' ab\r\n"
+       " word 1 ' ab\r\n"
+       " byte 1 ' ab\r\n"
+       "'''\r\n",
+       "DEMO.SPIN2:5: note: byte with 2 values emits 2 bytes, but the patterns "
+       "count 1 long: every later bit moves; write one long a line, or keep "
+       "the data out of the block\n"
+       "DEMO.SPIN2:6: note: word with 1 value emits 2 bytes, but the patterns "
+       "count 1 long: every later bit moves; write one long a line, or keep "
+       "the data out of the block\n"},
+      // Clean: a whole block within one #ifdef, closed before its #endif.
+      {"",
+       "#ifdef EXTRA\r\n"
+       "'A ''' a\r\n"
+       "'B ''' b\r\n"
+       " nop ' ab\r\n"
+       " nop ' ab\r\n"
+       "'''\r\n"
+       "#endif\r\n",
+       ""},
+      // The same block with its #endif inside.
+      {"",
+       "#ifdef EXTRA\r\n"
+       "'A ''' a\r\n"
+       "'B ''' b\r\n"
+       " nop ' ab\r\n"
+       "#endif\r\n"
+       " nop ' ab\r\n"
+       "'''\r\n",
+       "DEMO.SPIN2:4: note: this line stands between #ifdef at line 1 and its "
+       "#endif: velmo counts the lines there whatever the condition, a "
+       "compiler emits them only where it holds, so the patterns fit that "
+       "case alone; keep #if and #endif out of the block, or give each case a "
+       "block of its own\n"},
+      // After an indented closing marker, the code after the block.
+      {"",
+       "'A ''' a\r\n"
+       " nop ' a\r\n"
+       "  '''\r\n"
+       " if_z ret\r\n"
+       "x long 0\r\n",
+       "DEMO.SPIN2:3: note: indented marker ''' does not close the block: a "
+       "closing line begins with the marker in column 1; move it there\n"
+       "DEMO.SPIN2:1: note: the block opened here (A) is still open at the end "
+       "of the source, so velmo writes nothing for it; close it with a line "
+       "that begins with ''' in column 1\n"},
+      // A block whose every mark is rejected, with its closing line.
+      {"",
+       "'A ''' a\r\n"
+       " nop ' b\r\n"
+       "'''\r\n",
+       "DEMO.SPIN2:2: error: No label for b\n"
+       "DEMO.SPIN2:1: note: the block opened here (A) is still open at the end "
+       "of the source, so velmo writes nothing for it; its closing line at "
+       "line 3 closes a block only once a mark was recorded, and none of its "
+       "marks was: correct them\n"},
+      // A Ctrl-Z with one byte after it.
+      {"",
+       "'A ''' a\r\n"
+       " nop 'a\r\n"
+       "'''\r\n"
+       "\x1a\n",
+       "DEMO.SPIN2:4: note: a Ctrl-Z byte ends the source here: the 1 byte "
+       "after it is never read; remove the Ctrl-Z\n"},
       // Clean: the closing marker with blanks only behind it.
       {"",
        "'A '' a\r\n"

@@ -6,6 +6,7 @@
 #define VELMO_STATE_SOURCE_NOTES_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,14 @@ struct Conditional {
   std::int64_t depth = 0;
   std::int64_t line = 0;  // the outermost open "#if" line
   std::string opening;    // its directive: "#if", "#ifdef" or "#ifndef"
+  // The last line that opened, switched or closed a section.
+  std::int64_t last_change = 0;
+};
+
+// A note that waits for what later lines of the block tell.
+struct HeldNote {
+  std::int64_t line;
+  std::string text;
 };
 
 // Per block; a fresh value when the block ends.
@@ -30,7 +39,25 @@ struct BlockNotes {
   bool noted_comment = false;
   bool noted_conditional = false;
   bool noted_still_open = false;
-  // column_start_lines[n - 1]: the line of the first mark of annotation
+  // An indented closing marker was noted: the lines after it are not
+  // the block's, whatever the block's state says.
+  bool noted_indented_marker = false;
+  // Lines without an annotation, noted once a later line marks a column:
+  // after the last mark no bit follows them. `kind` tells the note.
+  struct Unannotated {
+    std::int64_t line;
+    int kind;
+  };
+  std::vector<Unannotated> unannotated;
+  // A data line of fewer bytes than its longs, which the next instruction
+  // pads: noted when data follows instead.
+  std::optional<HeldNote> short_data;
+  // A line within "#if" ... "#endif" that opened before the block: noted
+  // only when the section changes before the block ends.
+  std::optional<HeldNote> conditional;
+  // A closing line passed over because no mark was recorded yet.
+  std::int64_t unmarked_closing_line =
+      0;  // column_start_lines[n - 1]: the line of the first mark of annotation
   // column n when that mark came after the block's first long, else 0.
   std::vector<std::int64_t> column_start_lines;
   // Labels whose definition line was noted as a comment read as a marker.
