@@ -467,6 +467,27 @@ void NoteUnannotated(RunState& state, std::int64_t line, int kind) {
   }
 }
 
+// An annotation after a tab that follows the comment marker: "'<TAB>|b".
+// Only marks that the block can take count, so that a comment after a
+// tab is no annotation.
+bool AnnotationAfterTab(const RunState& state, std::string_view line) {
+  const std::string& marker = state.settings.comment_string;
+  if (marker.empty()) return false;
+  const std::int64_t c = Find(line, marker);
+  if (c <= 1 || TrimBlanks(Prefix(line, c - 1)).empty()) return false;
+  std::string_view rest = line.substr(static_cast<std::size_t>(c));
+  if (rest.empty() || rest.front() != '\t') return false;
+  while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+  std::size_t end = 0;
+  bool marked = false;
+  for (; end < rest.size() && !IsBlank(rest[end]); ++end) {
+    const char ch = rest[end];
+    if (ch != '|' && state.block.LabelIndex(ch) == 0) return false;
+    marked = true;
+  }
+  return marked;
+}
+
 // The held notes of lines without an annotation, now that a mark follows.
 void NoteHeldUnannotated(RunState& state) {
   std::vector<BlockNotes::Unannotated>& held = state.notes.block.unannotated;
@@ -490,6 +511,14 @@ void NoteInstructionLine(RunState& state, std::string_view line,
     return;
   }
   if (notes.noted_indented_marker) return;
+  if (AnnotationAfterTab(state, line)) {
+    Note(state,
+         "a tab stands between the comment marker and the annotation: an "
+         "annotation must follow the marker directly, so velmo reads none "
+         "here, and the patterns count no long for this instruction; remove "
+         "the tab");
+    return;
+  }
   const UnannotatedKind kind = UnannotatedNote(state, line);
   if (kind == kNoNote) return;
   notes.unannotated.push_back({state.place.line, kind});

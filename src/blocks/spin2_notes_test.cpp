@@ -645,6 +645,29 @@ TEST(Spin2NotesTest, EachTrapAndEachCleanShape) {
        "\x1a\n",
        "DEMO.SPIN2:4: note: a Ctrl-Z byte ends the source here: the 1 byte "
        "after it is never read; remove the Ctrl-Z\n"},
+      // A tab between the comment marker and the annotation.
+      {"",
+       "'A ''' a\r\n"
+       "'B ''' b\r\n"
+       " nop ' ab\r\n"
+       " nop '\t|b\r\n",
+       "DEMO.SPIN2:4: note: a tab stands between the comment marker and the "
+       "annotation: an annotation must follow the marker directly, so velmo "
+       "reads none here, and the patterns count no long for this "
+       "instruction; remove the tab\n"
+       "DEMO.SPIN2:1: note: the block opened here (A) is still open at the end "
+       "of the source, so velmo writes nothing for it; close it with a line "
+       "that begins with ''' in column 1\n"},
+      // Clean: the annotation right after the marker, and a comment after a
+      // tab.
+      {"",
+       "'A ''' a\r\n"
+       "'B ''' b\r\n"
+       " nop ' ab\r\n"
+       " nop ' |b\r\n"
+       " nop '\tcomment\r\n"
+       "'''\r\n",
+       ""},
       // Clean: the closing marker with blanks only behind it.
       {"",
        "'A '' a\r\n"
