@@ -488,6 +488,40 @@ bool AnnotationAfterTab(const RunState& state, std::string_view line) {
   return marked;
 }
 
+// Where a compiler and velmo find another comment: the line's first
+// comment byte stands in a "..." string or a { } comment of the line, so
+// a compiler's comment begins later. '"' or '{' for which, else 0.
+char CommentByteQuoted(const RunState& state, std::string_view line) {
+  const std::string& marker = state.settings.comment_string;
+  // A line whose code lies in a comment, or that begins in one, is noted
+  // as such.
+  const BraceComment& open = state.notes.line_comment;
+  if (marker.size() != 1 || state.notes.line_in_comment ||
+      (open.depth > 0 && open.line < state.place.line)) {
+    return 0;
+  }
+  const std::size_t at = line.find(marker.front());
+  if (at == std::string_view::npos ||
+      line.substr(0, at).find_first_of("\"{") == std::string_view::npos) {
+    return 0;
+  }
+  bool quoted = false;
+  std::int64_t depth = 0;
+  for (std::size_t i = 0; i < at; ++i) {
+    const char c = line[i];
+    if (quoted) {
+      quoted = c != '"';
+    } else if (c == '{') {
+      ++depth;
+    } else if (c == '}' && depth > 0) {
+      --depth;
+    } else if (c == '"' && depth == 0) {
+      quoted = true;
+    }
+  }
+  return quoted ? '"' : depth > 0 ? '{' : 0;
+}
+
 // The held notes of lines without an annotation, now that a mark follows.
 void NoteHeldUnannotated(RunState& state) {
   std::vector<BlockNotes::Unannotated>& held = state.notes.block.unannotated;
@@ -506,6 +540,17 @@ constexpr std::size_t kMostHeldNotes = 4096;
 void NoteInstructionLine(RunState& state, std::string_view line,
                          std::string_view annotation) {
   BlockNotes& notes = state.notes.block;
+  if (const char quote = CommentByteQuoted(state, line)) {
+    const std::string& marker = state.settings.comment_string;
+    Note(state, "the " + marker +
+                    (quote == '"' ? " inside \"...\"" : " inside { }") +
+                    " starts velmo's comment here, and a compiler's comment "
+                    "begins later; " +
+                    (quote == '"' ? "write the character as $27"
+                                  : "put the brace comment after the "
+                                    "annotation"));
+    if (annotation.empty()) return;
+  }
   if (!annotation.empty()) {
     if (!notes.unannotated.empty()) NoteHeldUnannotated(state);
     return;

@@ -668,6 +668,27 @@ TEST(Spin2NotesTest, EachTrapAndEachCleanShape) {
        " nop '\tcomment\r\n"
        "'''\r\n",
        ""},
+      // A quote in a string or in a brace comment before the annotation.
+      {"",
+       "'A ''' a\r\n"
+       "l1 bith t, #(\"'\" - 38) ' a|\r\n"
+       "l2 bith t, #1 { don't } ' a|\r\n"
+       " nop ' a\r\n"
+       "'''\r\n",
+       "DEMO.SPIN2:2: note: the ' inside \"...\" starts velmo's comment here, "
+       "and a compiler's comment begins later; write the character as $27\n"
+       "DEMO.SPIN2:3: note: the ' inside { } starts velmo's comment here, and "
+       "a compiler's comment begins later; put the brace comment after the "
+       "annotation\n"
+       "DEMO.SPIN2:3: error: No label for t\n"},
+      // Clean: the same written as $27 and with the brace comment after.
+      {"",
+       "'A ''' a\r\n"
+       "l1 bith t, #($27 - 38) ' a| \"'\"\r\n"
+       "l2 bith t, #1 ' a| { don't }\r\n"
+       " nop ' a\r\n"
+       "'''\r\n",
+       ""},
       // Clean: the closing marker with blanks only behind it.
       {"",
        "'A '' a\r\n"
