@@ -116,7 +116,11 @@ void ReadSource(RunState& state, LineReader& source) {
     }
     first = false;
     if (notes) TrackSpin2Line(state.notes, line, state.place.line);
+    const bool opens = state.block.label_set.empty();
     if (!line.empty()) RouteLine(state, line);
+    if (notes && opens && !state.block.label_set.empty()) {
+      NoteBlockOpened(state, source.TextBefore());
+    }
   }
   if (notes) NoteSourceEnd(state, source);
 }

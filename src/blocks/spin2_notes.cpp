@@ -1,11 +1,13 @@
 #include "blocks/spin2_notes.h"
 
 #include <algorithm>
+#include <bitset>
 #include <optional>
 #include <string>
 
 #include "base/numbers.h"
 #include "base/text.h"
+#include "patterns/block_listing.h"
 #include "patterns/spin2_names.h"
 #include "state/diagnostics.h"
 
@@ -311,13 +313,188 @@ void NoteEmittedLongs(RunState& state, const CodeStart& start, int longs) {
   }
 }
 
+// --- the code around a block: the skipf and execf that take its patterns ---
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+bool IsNameByte(char c) { return IsAlphanumeric(c) || c == '_'; }
+
+// Whether `text` names `name` (Spin2 names ignore case).
+bool NamesConstant(std::string_view text, std::string_view name) {
+  if (name.empty()) return false;
+  for (std::size_t at = 0; at + name.size() <= text.size(); ++at) {
+    if ((at > 0 && IsNameByte(text[at - 1])) ||
+        (at + name.size() < text.size() &&
+         IsNameByte(text[at + name.size()])) ||
+        !EqualsIgnoringCase(text.substr(at, name.size()), name)) {
+      continue;
+    }
+    return true;
+  }
+  return false;
+}
+
+// The code of a line: before its comment marker.
+std::string_view CodeOf(const Settings& settings, std::string_view line) {
+  const std::size_t at = settings.comment_string.empty()
+                             ? std::string_view::npos
+                             : line.find(settings.comment_string);
+  return line.substr(0, at);
+}
+
+// The label a line in column 1 begins with; empty for an indented line.
+std::string_view LabelOf(std::string_view code) {
+  if (code.empty() || IsBlank(code.front())) return {};
+  const std::string_view first = FirstWord(code);
+  return IsKeyword(first) ? std::string_view() : LineLabel(first);
+}
+
+// A skipf or execf instruction in `code`, numbered `line`.
+std::optional<PatternUse> ReadUse(std::string_view code, std::int64_t line) {
+  if (!LabelOf(code).empty()) code = AfterFirstWord(code);
+  code = TrimBlanks(code);
+  if (IsCondition(FirstWord(code))) code = AfterFirstWord(code);
+  const std::string_view word = FirstWord(code);
+  const bool skipf = EqualsIgnoringCase(word, "skipf");
+  if (!skipf && !EqualsIgnoringCase(word, "execf")) return std::nullopt;
+  const std::string_view operands = AfterFirstWord(code);
+  std::string_view entry;
+  if (const std::size_t bar = operands.rfind('|');
+      !skipf && bar != std::string_view::npos) {
+    entry = TrimBlanks(operands.substr(bar + 1));
+    std::size_t end = 0;
+    while (end < entry.size() &&
+           (IsNameByte(entry[end]) || entry[end] == '.')) {
+      ++end;
+    }
+    entry = entry.substr(0, end);
+  }
+  return PatternUse{line, skipf, std::string(operands), std::string(entry)};
+}
+
+// Whether code (a line before its comment) emits a long: no section line,
+// directive without a long or label alone.
+bool EmitsCode(std::string_view code) {
+  if (IsSectionWord(FirstWord(code))) return false;
+  if (!LabelOf(code).empty()) code = AfterFirstWord(code);
+  code = TrimBlanks(code);
+  return !code.empty() && !IsDirectiveWithoutLong(LowerAscii(FirstWord(code)));
+}
+
+// An instruction of the block: the uses before it have their next line.
+void NoteEmittingLine(RunState& state) {
+  std::vector<PatternUse>& uses = state.notes.block.uses;
+  for (auto use = uses.rbegin(); use != uses.rend() && use->next_line == 0;
+       ++use) {
+    use->next_line = state.place.line;
+  }
+}
+
+// A block holds only so many uses of its own patterns; more are no
+// program's.
+constexpr std::size_t kMostUses = 64;
+
+void NoteUseLine(RunState& state, std::string_view line) {
+  std::vector<PatternUse>& uses = state.notes.block.uses;
+  if (uses.size() >= kMostUses) return;
+  if (std::optional<PatternUse> use =
+          ReadUse(CodeOf(state.settings, line), state.place.line)) {
+    uses.push_back(std::move(*use));
+  }
+}
+
+void NoteFirstMark(RunState& state, std::size_t n, std::string_view label) {
+  BlockNotes& notes = state.notes.block;
+  if (notes.column_first_lines.size() <= n) {
+    notes.column_first_lines.resize(n + 1, 0);
+    notes.column_first_labels.resize(n + 1);
+  }
+  notes.column_first_lines[n] = state.place.line;
+  notes.column_first_labels[n] = std::string(label);
+  // A labelled entry needs no note of its own: a jump names the label.
+  if (!label.empty() && n < notes.column_start_lines.size() &&
+      notes.column_start_lines[n] == state.place.line) {
+    notes.column_start_lines[n] = 0;
+  }
+}
+
+// One use that names the constant of annotation column `n`.
+void NoteUse(RunState& state, const PatternUse& use, std::size_t n,
+             const std::string& constant, const std::string& name) {
+  const BlockState& block = state.block;
+  const BlockNotes& notes = state.notes.block;
+  const bool skipf_block = block.mode == BlockMode::kSkipf;
+  const std::string instruction = use.skipf ? "skipf" : "execf";
+  if (use.skipf != skipf_block) {
+    ReportNote(state, use.line,
+               instruction + " takes " + constant + ", the pattern of " +
+                   (skipf_block ? "a SKIPF" : "an EXECF") + " block (line " +
+                   NumberText(block.label_lines[1]) + "): " +
+                   (skipf_block ? "skipf runs it, as in skipf ##" + constant
+                                : "execf runs it, as in execf ##(" + constant +
+                                      " << 10) | entry"));
+    return;
+  }
+  const std::int64_t first =
+      n < notes.column_first_lines.size() ? notes.column_first_lines[n] : 0;
+  if (first == 0) return;
+  const std::string begins = ", and the pattern of " + name +
+                             " begins at line " + NumberText(first) +
+                             ": every bit falls on the wrong long; ";
+  if (use.skipf) {
+    if (use.next_line == 0 || use.next_line == first) return;
+    ReportNote(state, use.line,
+               "skipf takes " + constant +
+                   ", but applies it from the next instruction, at line " +
+                   NumberText(use.next_line) + begins +
+                   "put the skipf directly before line " + NumberText(first));
+    return;
+  }
+  const std::string& label = notes.column_first_labels[n];
+  if (use.entry.empty() || EqualsIgnoringCase(use.entry, label)) return;
+  ReportNote(
+      state, use.line,
+      "execf takes " + constant + ", but jumps to " + use.entry + begins +
+          (label.empty() ? "label line " + NumberText(first) + " and jump there"
+                         : "jump to " + label));
+}
+
+// At the block end: each use against each constant it names.
+void NoteUses(RunState& state) {
+  const BlockState& block = state.block;
+  const Settings& settings = state.settings;
+  std::bitset<kMaxLabels + 1> named;
+  for (std::size_t n = 0; n < block.columns.size(); ++n) {
+    const std::size_t index = block.LabelIndex(block.columns[n].owner);
+    if (index == 0 || named[index]) continue;
+    named[index] = true;
+    const std::string& name = block.pattern_names[index];
+    const std::string constant =
+        settings.name_prefix + name + settings.name_suffix;
+    for (const PatternUse& use : state.notes.block.uses) {
+      if (NamesConstant(use.operands, constant)) {
+        NoteUse(state, use, n, constant, name);
+      }
+    }
+  }
+}
+
 // --- columns with a gap ---
 
 // A counted line whose annotation ends before a column that holds marks
 // leaves no bit there for its longs; that matters only when the column is
 // marked again later, so the note waits for that mark and then names the
 // first line of the gap.
-void NoteColumnGaps(RunState& state, std::string_view annotation, int longs) {
+void NoteFirstMark(RunState& state, std::size_t n, std::string_view label);
+
+void NoteColumnGaps(RunState& state, std::string_view annotation, int longs,
+                    std::string_view label) {
   BlockNotes& notes = state.notes.block;
   const BlockState& block = state.block;
   const std::int64_t before = block.long_count - longs;
@@ -332,6 +509,9 @@ void NoteColumnGaps(RunState& state, std::string_view annotation, int longs) {
     const std::int64_t last = seen;
     seen = block.long_count;
     const char newest = column.marks.Newest();
+    if (last < 0 && annotation[n] != ' ' && (newest == '0' || newest == '1')) {
+      NoteFirstMark(state, n, label);
+    }
     if (last < 0 || last >= before || annotation[n] == ' ' ||
         (newest != '0' && newest != '1')) {
       continue;
@@ -566,6 +746,8 @@ void NoteInstructionLine(RunState& state, std::string_view line,
   }
   const UnannotatedKind kind = UnannotatedNote(state, line);
   if (kind == kNoNote) return;
+  NoteEmittingLine(state);
+  if (!state.block.mark_recorded) NoteUseLine(state, line);
   notes.unannotated.push_back({state.place.line, kind});
   if (notes.unannotated.size() > kMostHeldNotes) NoteHeldUnannotated(state);
 }
@@ -600,8 +782,10 @@ void NoteCountedLine(RunState& state, const CountedLine& line) {
       notes.block.conditional = HeldNote{state.place.line, std::move(text)};
     }
   }
-  NoteColumnGaps(state, line.annotation, longs);
+  NoteColumnGaps(state, line.annotation, longs,
+                 line.labelled ? LabelOf(line.code) : std::string_view());
   if (line.commented_out || notes.line_in_comment) return;
+  NoteEmittingLine(state);
   const CodeStart start = ReadCodeStart(line.code, line.labelled);
   if (std::optional<HeldNote>& data = notes.block.short_data; data) {
     // Only what is no instruction leaves the data short of its long.
@@ -613,6 +797,44 @@ void NoteCountedLine(RunState& state, const CountedLine& line) {
   NoteEmittedLongs(state, start, longs);
 }
 
+void NoteBlockOpened(RunState& state, std::string_view before) {
+  // The lines before the first definition, last first, to the nearest
+  // skipf or execf among the last few instructions.
+  constexpr int kLookBackInstructions = 8;
+  int instructions = 0;
+  std::int64_t next_line = 0;  // the instruction after the line, if seen
+  std::int64_t number = state.place.line;
+  std::size_t end = before.size();
+  while (end > 0) {
+    std::size_t stop = end - 1;
+    if (before[stop] == '\n' && stop > 0 && before[stop - 1] == '\r') --stop;
+    if (before[stop] != '\n' && before[stop] != '\r') return;
+    std::size_t begin = stop;
+    while (begin > 0 && before[begin - 1] != '\n' &&
+           before[begin - 1] != '\r') {
+      --begin;
+    }
+    --number;
+    end = begin;
+    const std::string_view line = before.substr(begin, stop - begin);
+    const std::string_view code = TrimBlanks(CodeOf(state.settings, line));
+    if (code.empty() || code.front() == '#' || code.front() == '{' ||
+        code.front() == '}') {
+      continue;
+    }
+    if (!EmitsCode(CodeOf(state.settings, line))) continue;
+    if (std::optional<PatternUse> use =
+            ReadUse(CodeOf(state.settings, line), number)) {
+      use->next_line = next_line;
+      state.notes.block.uses.push_back(std::move(*use));
+      return;
+    }
+    // A use a few instructions up still names the block's patterns.
+    if (++instructions == kLookBackInstructions) return;
+    next_line = number;
+  }
+}
+
 void NoteClosingLine(RunState& state, bool closes) {
   SourceNotes& notes = state.notes;
   if (!closes) {
@@ -621,6 +843,7 @@ void NoteClosingLine(RunState& state, bool closes) {
     }
     return;
   }
+  NoteUses(state);
   std::optional<HeldNote>& held = notes.block.conditional;
   if (held && (notes.conditional.depth == 0 ||
                notes.conditional.last_change > state.block.label_lines[1])) {

@@ -56,6 +56,10 @@ void NoteDefinitionPassedOver(RunState& state, std::string_view name_text);
 void NoteMarkerReadAsLabel(RunState& state, std::string_view name,
                            std::string_view marker, std::string_view tail);
 
+// A block's first definition has been read: `before` is the source text
+// before it, as LineReader::TextBefore gives it.
+void NoteBlockOpened(RunState& state, std::string_view before);
+
 // A line that closes the block, before the block end; or, with
 // `closes` false, a closing line passed over since no mark was recorded.
 void NoteClosingLine(RunState& state, bool closes);

@@ -689,6 +689,86 @@ TEST(Spin2NotesTest, EachTrapAndEachCleanShape) {
        " nop ' a\r\n"
        "'''\r\n",
        ""},
+      // skipf with the pattern of an EXECF block.
+      {"",
+       "start   skipf   ##plus_\r\n"
+       "'plus '' p\r\n"
+       "'minus '' m\r\n"
+       "entry   mov y, #0 ' pm\r\n"
+       "        add y, x ' p|\r\n"
+       "''\r\n",
+       "DEMO.SPIN2:1: note: skipf takes plus_, the pattern of an EXECF block "
+       "(line 2): execf runs it, as in execf ##(plus_ << 10) | entry\n"},
+      // Clean: execf there, and entering where the patterns begin.
+      {"",
+       "start   execf   ##(plus_ << 10) | entry\r\n"
+       "'plus '' p\r\n"
+       "'minus '' m\r\n"
+       "entry   mov y, #0 ' pm\r\n"
+       "        add y, x ' p|\r\n"
+       "''\r\n",
+       ""},
+      // An instruction between skipf and the block, and a pattern that
+      // begins on the block's second line.
+      {"",
+       "        skipf   ##PathA_\r\n"
+       "        mov     x, #0\r\n"
+       "' the variants\r\n"
+       "'PathA ''' a\r\n"
+       "'PathB ''' b\r\n"
+       "        mov x, y ' a\r\n"
+       "        add x, #1 ' ab\r\n"
+       "'''\r\n"
+       "        skipf   #PathD_\r\n"
+       "'PathC ''' c\r\n"
+       "'PathD ''' d\r\n"
+       "        mov x, y ' c\r\n"
+       "        add x, #1 ' cd\r\n"
+       "'''\r\n",
+       "DEMO.SPIN2:1: note: skipf takes PathA_, but applies it from the next "
+       "instruction, at line 2, and the pattern of PathA begins at line 6: "
+       "every bit falls on the wrong long; put the skipf directly before line "
+       "6\n"
+       "DEMO.SPIN2:9: note: skipf takes PathD_, but applies it from the next "
+       "instruction, at line 12, and the pattern of PathD begins at line 13: "
+       "every bit falls on the wrong long; put the skipf directly before line "
+       "13\n"},
+      // Clean: skipf directly before each pattern's first long.
+      {"",
+       "        mov     x, #0\r\n"
+       "        skipf   ##PathA_\r\n"
+       "' the variants\r\n"
+       "'PathA ''' a\r\n"
+       "'PathB ''' b\r\n"
+       "        mov x, y ' a|\r\n"
+       "        add x, #1 ' ab\r\n"
+       "'''\r\n",
+       ""},
+      // execf that jumps to another line than the pattern's first.
+      {"",
+       "        execf   ##(minus_ << 10) | entry\r\n"
+       "'plus '' p\r\n"
+       "'minus '' m\r\n"
+       "entry   mov y, #0 ' p\r\n"
+       "later   add y, x ' pm\r\n"
+       "''\r\n",
+       "DEMO.SPIN2:1: note: execf takes minus_, but jumps to entry, and the "
+       "pattern of minus begins at line 5: every bit falls on the wrong long; "
+       "jump to later\n"},
+      // Clean: jumping there, and a late entry with a label and no execf.
+      {"",
+       "        execf   ##(minus_ << 10) | later\r\n"
+       "'plus '' p\r\n"
+       "'minus '' m\r\n"
+       "entry   mov y, #0 ' p\r\n"
+       "later   add y, x ' pm\r\n"
+       "''\r\n"
+       "'one '' o\r\n"
+       "'two '' t\r\n"
+       "        mov y, #0 ' o\r\n"
+       "late    add y, x ' ot\r\n"
+       "''\r\n",
+       ""},
       // Clean: the closing marker with blanks only behind it.
       {"",
        "'A '' a\r\n"

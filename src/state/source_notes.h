@@ -34,6 +34,17 @@ struct HeldNote {
   std::string text;
 };
 
+// A skipf or execf instruction just before a block or among its first
+// lines, which may take one of its patterns.
+struct PatternUse {
+  std::int64_t line;
+  bool skipf;
+  std::string operands;  // the instruction's operands
+  std::string entry;     // execf: the label after the last "|"
+  // The line of the next instruction after it; 0 until one comes.
+  std::int64_t next_line = 0;
+};
+
 // Per block; a fresh value when the block ends.
 struct BlockNotes {
   bool noted_comment = false;
@@ -55,10 +66,17 @@ struct BlockNotes {
   // A line within "#if" ... "#endif" that opened before the block: noted
   // only when the section changes before the block ends.
   std::optional<HeldNote> conditional;
+  // The skipf and execf instructions that may take the block's patterns.
+  std::vector<PatternUse> uses;
+  // column_first_lines[n - 1]: the line of annotation column n's first
+  // mark, and column_first_labels[n - 1] that line's label, if any.
+  std::vector<std::int64_t> column_first_lines;
+  std::vector<std::string> column_first_labels;
   // A closing line passed over because no mark was recorded yet.
   std::int64_t unmarked_closing_line =
       0;  // column_start_lines[n - 1]: the line of the first mark of annotation
-  // column n when that mark came after the block's first long, else 0.
+  // column n when that mark came after the block's first long and that
+  // line has no label for a jump to name, else 0.
   std::vector<std::int64_t> column_start_lines;
   // Labels whose definition line was noted as a comment read as a marker.
   std::string marker_read_labels;
