@@ -60,7 +60,7 @@ LineReader::LineReader(std::unique_ptr<InputFile> file, std::size_t buffer_size)
 
 bool LineReader::Refill(std::size_t& start, std::size_t& write) {
   const std::size_t length = write - start;
-  assert(length <= static_cast<std::size_t>(kTextLimit));
+  assert(length <= static_cast<std::size_t>(kTextLimit) + 1);  // and a CR
   // The room beyond the longest line keeps bytes before it.
   const std::size_t back =
       std::min({start, kLookBack, buffer_size_ - kSmallestBufferSize});
@@ -197,7 +197,13 @@ std::string_view LineReader::GatherLine() {
     next_ = stop + 1;
     if (c == '\r') {
       // An LF right after the CR belongs to the same line end.
-      if (next_ == end_) Refill(start, write);
+      if (next_ == end_) {
+        // The CR stays in front of the new bytes, for TextBefore.
+        data[write] = '\r';
+        std::size_t with_cr = write + 1;
+        Refill(start, with_cr);
+        write = with_cr - 1;
+      }
       if (next_ < end_ && buffer_[next_] == '\n') ++next_;
     }
     break;

@@ -59,9 +59,9 @@ class LineReader {
 
   // Right after ReadTextLine: the whole lines of the source before that
   // line, of up to kLookBack bytes kept where the buffer has room (none
-  // with the smallest buffer), with their line ends, as they were read but
-  // for the NUL bytes they dropped. For the notes, which look at the code
-  // just before a block.
+  // with the smallest buffer), with their line ends, as they were read (a
+  // line that held NUL bytes may show some of its bytes twice). For the notes,
+  // which look at the code just before a block.
   static constexpr std::size_t kLookBack = 4096;
   std::string_view TextBefore() const;
 
