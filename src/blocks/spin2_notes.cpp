@@ -702,6 +702,17 @@ char CommentByteQuoted(const RunState& state, std::string_view line) {
   return quoted ? '"' : depth > 0 ? '{' : 0;
 }
 
+// The line after short data, which an instruction pads to its long: what
+// is no instruction leaves the data short of it.
+void NoteShortData(RunState& state, const CodeStart& next) {
+  std::optional<HeldNote>& data = state.notes.block.short_data;
+  if (!data) return;
+  if (!next.word.empty() || !next.label.empty()) {
+    ReportNote(state, data->line, data->text);
+  }
+  data.reset();
+}
+
 // The held notes of lines without an annotation, now that a mark follows.
 void NoteHeldUnannotated(RunState& state) {
   std::vector<BlockNotes::Unannotated>& held = state.notes.block.unannotated;
@@ -747,6 +758,8 @@ void NoteInstructionLine(RunState& state, std::string_view line,
   const UnannotatedKind kind = UnannotatedNote(state, line);
   if (kind == kNoNote) return;
   NoteEmittingLine(state);
+  NoteShortData(state, ReadCodeStart(CodeOf(state.settings, line),
+                                     !IsBlank(line.front())));
   if (!state.block.mark_recorded) NoteUseLine(state, line);
   notes.unannotated.push_back({state.place.line, kind});
   if (notes.unannotated.size() > kMostHeldNotes) NoteHeldUnannotated(state);
@@ -787,13 +800,7 @@ void NoteCountedLine(RunState& state, const CountedLine& line) {
   if (line.commented_out || notes.line_in_comment) return;
   NoteEmittingLine(state);
   const CodeStart start = ReadCodeStart(line.code, line.labelled);
-  if (std::optional<HeldNote>& data = notes.block.short_data; data) {
-    // Only what is no instruction leaves the data short of its long.
-    if (!start.word.empty() || !start.label.empty()) {
-      ReportNote(state, data->line, data->text);
-    }
-    data.reset();
-  }
+  NoteShortData(state, start);
   NoteEmittedLongs(state, start, longs);
 }
 
