@@ -61,10 +61,20 @@ bool IsKeyword(std::string_view word) {
 
 // Block keywords that begin a section; a line in column 1 that begins with
 // one is no instruction of the block.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
 bool IsSectionWord(std::string_view word) {
-  const std::string lower = LowerAscii(word);
-  return lower == "con" || lower == "var" || lower == "obj" || lower == "pub" ||
-         lower == "pri" || lower == "dat";
+  if (word.size() != 3) return false;
+  for (std::string_view section : {"con", "var", "obj", "pub", "pri", "dat"}) {
+    if (EqualsIgnoringCase(word, section)) return true;
+  }
+  return false;
 }
 
 // Directives that emit no long into a cog.
@@ -315,14 +325,6 @@ void NoteEmittedLongs(RunState& state, const CodeStart& start, int longs) {
 
 // --- the code around a block: the skipf and execf that take its patterns ---
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
 bool IsNameByte(char c) { return IsAlphanumeric(c) || c == '_'; }
 
 // Whether `text` names `name` (Spin2 names ignore case).
@@ -384,7 +386,29 @@ bool EmitsCode(std::string_view code) {
   if (IsSectionWord(FirstWord(code))) return false;
   if (!LabelOf(code).empty()) code = AfterFirstWord(code);
   code = TrimBlanks(code);
-  return !code.empty() && !IsDirectiveWithoutLong(LowerAscii(FirstWord(code)));
+  if (code.empty()) return false;
+  const std::string_view word = FirstWord(code);
+  for (std::string_view directive : {"org", "orgf", "orgh", "fit", "res"}) {
+    if (EqualsIgnoringCase(word, directive)) return false;
+  }
+  return true;
+}
+
+// Whether one of the first three words of code (a label, a condition, the
+// instruction) is skipf or execf, by their look alone.
+bool MayHoldUse(std::string_view code) {
+  std::size_t at = 0;
+  for (int word = 0; word < 3; ++word) {
+    while (at < code.size() && IsBlank(code[at])) ++at;
+    const std::size_t start = at;
+    while (at < code.size() && !IsBlank(code[at])) ++at;
+    if (at - start == 5 && (LowerAscii(code[start + 4]) == 'f') &&
+        (EqualsIgnoringCase(code.substr(start, 5), "skipf") ||
+         EqualsIgnoringCase(code.substr(start, 5), "execf"))) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // An instruction of the block: the uses before it have their next line.
@@ -409,8 +433,10 @@ void NoteUseLine(RunState& state, std::string_view line) {
   }
 }
 
-void NoteFirstMark(RunState& state, std::size_t n, std::string_view label) {
+void NoteFirstMark(RunState& state, std::size_t n, const CountedLine& line) {
   BlockNotes& notes = state.notes.block;
+  const std::string_view label =
+      line.labelled ? LabelOf(line.code) : std::string_view();
   if (notes.column_first_lines.size() <= n) {
     notes.column_first_lines.resize(n + 1, 0);
     notes.column_first_labels.resize(n + 1);
@@ -491,10 +517,11 @@ void NoteUses(RunState& state) {
 // leaves no bit there for its longs; that matters only when the column is
 // marked again later, so the note waits for that mark and then names the
 // first line of the gap.
-void NoteFirstMark(RunState& state, std::size_t n, std::string_view label);
+void NoteFirstMark(RunState& state, std::size_t n, const CountedLine& line);
 
-void NoteColumnGaps(RunState& state, std::string_view annotation, int longs,
-                    std::string_view label) {
+void NoteColumnGaps(RunState& state, const CountedLine& line) {
+  const std::string_view annotation = line.annotation;
+  const int longs = line.longs;
   BlockNotes& notes = state.notes.block;
   const BlockState& block = state.block;
   const std::int64_t before = block.long_count - longs;
@@ -508,12 +535,11 @@ void NoteColumnGaps(RunState& state, std::string_view annotation, int longs,
     std::int64_t& seen = notes.column_longs[n];
     const std::int64_t last = seen;
     seen = block.long_count;
+    if (last >= before) continue;  // marked on the last counted line
     const char newest = column.marks.Newest();
-    if (last < 0 && annotation[n] != ' ' && (newest == '0' || newest == '1')) {
-      NoteFirstMark(state, n, label);
-    }
-    if (last < 0 || last >= before || annotation[n] == ' ' ||
-        (newest != '0' && newest != '1')) {
+    if (annotation[n] == ' ' || (newest != '0' && newest != '1')) continue;
+    if (last < 0) {
+      NoteFirstMark(state, n, line);
       continue;
     }
     const std::size_t index = block.LabelIndex(column.owner);
@@ -541,7 +567,9 @@ void TrackSpin2Line(SourceNotes& notes, std::string_view line,
   TrackConditional(notes.conditional, line, number);
   BraceComment& comment = notes.comment;
   notes.line_in_comment = false;
+  notes.line_may_open_comment = false;
   if (comment.depth == 0 && line.find('{') == std::string_view::npos) return;
+  notes.line_may_open_comment = true;
   bool touched = comment.depth > 0;
   bool code = false;  // a byte of code outside every comment
   notes.line_comment = comment;
@@ -680,15 +708,16 @@ char CommentByteQuoted(const RunState& state, std::string_view line) {
       (open.depth > 0 && open.line < state.place.line)) {
     return 0;
   }
-  const std::size_t at = line.find(marker.front());
-  if (at == std::string_view::npos ||
-      line.substr(0, at).find_first_of("\"{") == std::string_view::npos) {
+  // Most lines hold neither a brace nor a quote.
+  if (!state.notes.line_may_open_comment &&
+      line.find('"') == std::string_view::npos) {
     return 0;
   }
+  const char comment = marker.front();
   bool quoted = false;
   std::int64_t depth = 0;
-  for (std::size_t i = 0; i < at; ++i) {
-    const char c = line[i];
+  for (const char c : line) {
+    if (c == comment) return quoted ? '"' : depth > 0 ? '{' : 0;
     if (quoted) {
       quoted = c != '"';
     } else if (c == '{') {
@@ -699,7 +728,7 @@ char CommentByteQuoted(const RunState& state, std::string_view line) {
       quoted = true;
     }
   }
-  return quoted ? '"' : depth > 0 ? '{' : 0;
+  return 0;
 }
 
 // The line after short data, which an instruction pads to its long: what
@@ -795,8 +824,7 @@ void NoteCountedLine(RunState& state, const CountedLine& line) {
       notes.block.conditional = HeldNote{state.place.line, std::move(text)};
     }
   }
-  NoteColumnGaps(state, line.annotation, longs,
-                 line.labelled ? LabelOf(line.code) : std::string_view());
+  NoteColumnGaps(state, line);
   if (line.commented_out || notes.line_in_comment) return;
   NoteEmittingLine(state);
   const CodeStart start = ReadCodeStart(line.code, line.labelled);
@@ -805,14 +833,13 @@ void NoteCountedLine(RunState& state, const CountedLine& line) {
 }
 
 void NoteBlockOpened(RunState& state, std::string_view before) {
-  // The lines before the first definition, last first, to the nearest
-  // skipf or execf among the last few instructions.
-  constexpr int kLookBackInstructions = 8;
-  int instructions = 0;
-  std::int64_t next_line = 0;  // the instruction after the line, if seen
+  // The last few lines before the first definition, last first, to the
+  // nearest skipf or execf; the lines after it tell its next instruction.
+  constexpr int kLookBackLines = 6;
+  std::string_view after[kLookBackLines];  // the code of the lines after it
   std::int64_t number = state.place.line;
   std::size_t end = before.size();
-  while (end > 0) {
+  for (int k = 0; k < kLookBackLines && end > 0; ++k) {
     std::size_t stop = end - 1;
     if (before[stop] == '\n' && stop > 0 && before[stop - 1] == '\r') --stop;
     if (before[stop] != '\n' && before[stop] != '\r') return;
@@ -824,21 +851,29 @@ void NoteBlockOpened(RunState& state, std::string_view before) {
     --number;
     end = begin;
     const std::string_view line = before.substr(begin, stop - begin);
-    const std::string_view code = TrimBlanks(CodeOf(state.settings, line));
-    if (code.empty() || code.front() == '#' || code.front() == '{' ||
-        code.front() == '}') {
-      continue;
-    }
-    if (!EmitsCode(CodeOf(state.settings, line))) continue;
-    if (std::optional<PatternUse> use =
-            ReadUse(CodeOf(state.settings, line), number)) {
-      use->next_line = next_line;
-      state.notes.block.uses.push_back(std::move(*use));
+    // The closing line of a block before: its code is not this block's.
+    const Settings& settings = state.settings;
+    if ((!settings.skipf_string.empty() &&
+         line.starts_with(settings.skipf_string)) ||
+        (!settings.execf_string.empty() &&
+         line.starts_with(settings.execf_string))) {
       return;
     }
-    // A use a few instructions up still names the block's patterns.
-    if (++instructions == kLookBackInstructions) return;
-    next_line = number;
+    const std::string_view code = CodeOf(settings, line);
+    after[k] = code;
+    if (!MayHoldUse(code)) continue;
+    std::optional<PatternUse> use = ReadUse(code, number);
+    if (!use) continue;
+    // The nearest line after it that emits a long; none: the block's.
+    for (int later = k - 1; later >= 0 && use->next_line == 0; --later) {
+      const std::string_view text = TrimBlanks(after[later]);
+      if (!text.empty() && text.front() != '#' && text.front() != '{' &&
+          text.front() != '}' && EmitsCode(after[later])) {
+        use->next_line = number + (k - later);
+      }
+    }
+    state.notes.block.uses.push_back(std::move(*use));
+    return;
   }
 }
 

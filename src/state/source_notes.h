@@ -97,6 +97,8 @@ struct SourceNotes {
   // The current line's code, before its "'" comment, lies in a brace
   // comment: the one that `line_comment` tells.
   bool line_in_comment = false;
+  // The current line holds a "{" or begins in a brace comment.
+  bool line_may_open_comment = false;
   BraceComment line_comment;
   BlockNotes block;
 
