@@ -5,29 +5,10 @@
 #include <algorithm>
 #include <string>
 
+#include "support/chunked_file.h"
+
 namespace velmo {
 namespace {
-
-// Hands out at most `step` bytes a read.
-class StringFile : public InputFile {
- public:
-  StringFile(std::string bytes, std::size_t step)
-      : bytes_(std::move(bytes)), step_(step) {}
-  std::size_t Read(char* buffer, std::size_t size) override {
-    const std::size_t n = std::min({size, step_, bytes_.size() - at_});
-    bytes_.copy(buffer, n, at_);
-    at_ += n;
-    return n;
-  }
-  std::int64_t Size() override {
-    return static_cast<std::int64_t>(bytes_.size());
-  }
-
- private:
-  std::string bytes_;
-  std::size_t step_;
-  std::size_t at_ = 0;
-};
 
 std::string ReadAll(InputFile& file, std::size_t size) {
   std::string text;
@@ -70,7 +51,7 @@ TEST(Utf16SourceTest, DecodesWhatBeginsWithAMarkAndPassesAllElse) {
   for (const auto& c : cases) {
     for (const std::size_t step : {1, 3, 1 << 20}) {
       for (const std::size_t size : {1, 2, 64}) {
-        auto file = ReadAsText(std::make_unique<StringFile>(c.bytes, step));
+        auto file = ReadAsText(std::make_unique<ChunkedFile>(c.bytes, step));
         EXPECT_EQ(ReadAll(*file, size), c.text) << c.bytes << step << size;
       }
     }
@@ -78,10 +59,10 @@ TEST(Utf16SourceTest, DecodesWhatBeginsWithAMarkAndPassesAllElse) {
 }
 
 TEST(Utf16SourceTest, OnlyAPlainSourceTellsItsSize) {
-  EXPECT_EQ(ReadAsText(std::make_unique<StringFile>("abc", 1))->Size(), 3);
-  EXPECT_EQ(ReadAsText(std::make_unique<StringFile>("\xFF\xFE"
-                                                    "a",
-                                                    1))
+  EXPECT_EQ(ReadAsText(std::make_unique<ChunkedFile>("abc", 1))->Size(), 3);
+  EXPECT_EQ(ReadAsText(std::make_unique<ChunkedFile>("\xFF\xFE"
+                                                     "a",
+                                                     1))
                 ->Size(),
             -1);
 }
@@ -96,7 +77,7 @@ TEST(Utf16SourceTest, StreamsASourceLongerThanItsChunk) {
   }
   bytes.push_back('z');  // odd: the last byte stands alone
   text.append("\xEF\xBF\xBD");
-  auto file = ReadAsText(std::make_unique<StringFile>(bytes, 7777));
+  auto file = ReadAsText(std::make_unique<ChunkedFile>(bytes, 7777));
   EXPECT_EQ(ReadAll(*file, 64), text);
 }
 
