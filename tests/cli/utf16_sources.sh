@@ -15,8 +15,9 @@ for ends in LF CRLF; do
   cp "$scratch/DEMO.SPIN2" "$work/"
   run_velmo demo -l
   expected_out=$out expected_err=$err expected_status=$status
-  expected_vlm=$(od -c "$work/DEMO.VLM") expected_lst=$(cat "$work/DEMO.LST")
+  expected_vlm=$(od -c "$work/DEMO.VLM") expected_lst=$(cat "$work/DEMO.VLL")
   check "$ends: the example is quiet" "" "$err"
+  check "$ends: a listing" yes "$([ -s "$work/DEMO.VLL" ] && echo yes)"
 
   for order in LE BE; do
     fresh
@@ -29,7 +30,7 @@ for ends in LF CRLF; do
     check "$what: standard output" "$expected_out" "$out"
     check "$what: standard error" "$expected_err" "$err"
     check "$what: output" "$expected_vlm" "$(od -c "$work/DEMO.VLM")"
-    check "$what: listing" "$expected_lst" "$(cat "$work/DEMO.LST")"
+    check "$what: listing" "$expected_lst" "$(cat "$work/DEMO.VLL")"
   done
 done
 finish
