@@ -3,6 +3,7 @@
 #include <array>
 #include <bitset>
 #include <string>
+#include <utility>
 
 #include "base/text.h"
 #include "state/diagnostics.h"
@@ -188,6 +189,8 @@ void ReadInstructionLine(RunState& state, std::string_view line) {
     code = Prefix(line, c - 1);
   }
   InstructionLineEvent event{written, code, annotation, 0, commented_out};
+  state.observers.Tell<&RunObserver::InstructionLineBegins>(
+      state, std::as_const(event));
   if (!annotation.empty()) {
     const int longs = LongCount(line, c);
     if (AnnotationReader(state, longs).Read(annotation)) {
