@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "base/text.h"
 #include "blocks/instruction_line.h"
@@ -111,7 +112,7 @@ void ReadSource(RunState& state, LineReader& source) {
     if (!line.empty()) RouteLine(state, line);
     if (outside && !state.block.label_set.empty()) {
       state.observers.Tell<&RunObserver::BlockOpened>(state,
-                                                      source.TextBefore());
+                                                      std::as_const(source));
     }
   }
   state.observers.Tell<&RunObserver::SourceEnded>(state, source);
@@ -164,8 +165,7 @@ void DefineLabel(RunState& state, std::string_view line,
   }
 
   if (!state.block.label_set.empty()) {
-    state.observers.Tell<&RunObserver::DefinitionInOpenBlock>(
-        state, FindMarker(line, state.settings).skipf);
+    state.observers.Tell<&RunObserver::DefinitionInOpenBlock>(state, line);
   }
   const std::size_t name_end = line.find_first_of(" \t");
   const std::string_view name = line.substr(0, name_end);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmo {
@@ -45,7 +46,7 @@ struct PatternUse {
   std::int64_t next_line = 0;
 };
 
-// Per block; a fresh value when the block ends.
+// Per block; cleared when the block ends.
 struct BlockNotes {
   bool noted_comment = false;
   bool noted_conditional = false;
@@ -85,6 +86,26 @@ struct BlockNotes {
     std::int64_t line;
   };
   std::vector<CountedLine> counted_lines;
+
+  // A fresh value for the next block that keeps the room its lists grew,
+  // so that a block pays no allocation for them.
+  void Clear() {
+    BlockNotes fresh;
+    KeepRoom(fresh.unannotated, unannotated);
+    KeepRoom(fresh.uses, uses);
+    KeepRoom(fresh.column_first_lines, column_first_lines);
+    KeepRoom(fresh.column_first_labels, column_first_labels);
+    KeepRoom(fresh.column_longs, column_longs);
+    KeepRoom(fresh.counted_lines, counted_lines);
+    *this = std::move(fresh);
+  }
+
+ private:
+  template <typename List>
+  static void KeepRoom(List& to, List& from) {
+    from.clear();
+    to.swap(from);
+  }
 };
 
 struct SourceNotes {

@@ -360,10 +360,25 @@ bool NamesConstant(std::string_view text, std::string_view name) {
 
 // The code of a line: before its comment marker.
 std::string_view CodeOf(const Settings& settings, std::string_view line) {
-  const std::size_t at = settings.comment_string.empty()
-                             ? std::string_view::npos
-                             : line.find(settings.comment_string);
+  const std::string& marker = settings.comment_string;
+  // Most often one byte, as Spin2's "'": one look for it.
+  const std::size_t at = marker.size() == 1 ? line.find(marker.front())
+                         : marker.empty()   ? std::string_view::npos
+                                            : line.find(marker);
   return line.substr(0, at);
+}
+
+// Where the line that ends at `stop` in `text` begins: after the line end
+// before it, or at the start.
+std::size_t LineStart(std::string_view text, std::size_t stop) {
+  std::size_t begin = stop;
+  while (begin > 0) {
+    // One test for most bytes: a line end is below every printable one.
+    const unsigned char c = static_cast<unsigned char>(text[begin - 1]);
+    if (c <= '\r' && (c == '\n' || c == '\r')) break;
+    --begin;
+  }
+  return begin;
 }
 
 // The label a line in column 1 begins with; empty for an indented line.
@@ -855,11 +870,7 @@ void NoteBlockOpened(RunState& state, SourceNotes& notes,
     std::size_t stop = end - 1;
     if (before[stop] == '\n' && stop > 0 && before[stop - 1] == '\r') --stop;
     if (before[stop] != '\n' && before[stop] != '\r') return;
-    std::size_t begin = stop;
-    while (begin > 0 && before[begin - 1] != '\n' &&
-           before[begin - 1] != '\r') {
-      --begin;
-    }
+    const std::size_t begin = LineStart(before, stop);
     --number;
     end = begin;
     const std::string_view line = before.substr(begin, stop - begin);
@@ -1118,9 +1129,11 @@ void Spin2Notes::DefinitionPassedOver(RunState& state,
   NoteDefinitionPassedOver(state, name_text);
 }
 
-void Spin2Notes::DefinitionInOpenBlock(RunState& state, bool skipf) {
+void Spin2Notes::DefinitionInOpenBlock(RunState& state, std::string_view line) {
   NoteDefinitionInOpenBlock(state, notes_,
-                            skipf ? BlockMode::kSkipf : BlockMode::kExecf);
+                            FindMarker(line, state.settings).skipf
+                                ? BlockMode::kSkipf
+                                : BlockMode::kExecf);
 }
 
 void Spin2Notes::LabelDefined(RunState& state, std::string_view line,
@@ -1136,8 +1149,8 @@ void Spin2Notes::LabelDefined(RunState& state, std::string_view line,
   notes_.block.marker_read_labels.push_back(rest.front());
 }
 
-void Spin2Notes::BlockOpened(RunState& state, std::string_view before) {
-  NoteBlockOpened(state, notes_, before);
+void Spin2Notes::BlockOpened(RunState& state, const LineReader& source) {
+  NoteBlockOpened(state, notes_, source.TextBefore());
 }
 
 void Spin2Notes::IndentedMarker(RunState& state, std::string_view line,
@@ -1216,7 +1229,7 @@ void Spin2Notes::BlockClosed(RunState& state, const BlockResult& result) {
                        result.closing_line);
     }
   }
-  notes_.block = BlockNotes{};
+  notes_.block.Clear();
 }
 
 void Spin2Notes::SourceEnded(RunState& state, LineReader& source) {

@@ -107,8 +107,10 @@ std::int64_t LineReader::BytesAfterCtrlZ() {
 std::string_view LineReader::TextBefore() const {
   std::string_view text(buffer_.get(), line_start_);
   if (dropped_before_) {
-    const std::size_t end = text.find_first_of("\r\n");
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    // The first line end; find_first_of would look up each byte in a set.
+    std::size_t end = 0;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+    text.remove_prefix(end == text.size() ? end : end + 1);
     // A CR LF cut between its bytes leaves the LF.
     if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
   }

@@ -61,12 +61,12 @@ class RunObserver {
   virtual void LabelDefined(RunState&, std::string_view /*line*/,
                             std::string_view /*name*/,
                             std::string_view /*marker_tail*/) {}
-  // A definition line while a block is open (`skipf`: its marker is the
-  // SKIPF one), before it is read.
-  virtual void DefinitionInOpenBlock(RunState&, bool /*skipf*/) {}
-  // The line just routed opened a block: `before` is the source text
-  // before it, as LineReader::TextBefore gives it.
-  virtual void BlockOpened(RunState&, std::string_view /*before*/) {}
+  // A definition line (after its comment byte) while a block is open,
+  // before it is read.
+  virtual void DefinitionInOpenBlock(RunState&, std::string_view /*line*/) {}
+  // The line just routed opened a block; `source` can still tell the text
+  // before it (LineReader::TextBefore).
+  virtual void BlockOpened(RunState&, const LineReader& /*source*/) {}
   // A line with a marker after column 1 that defines nothing: read as an
   // instruction line inside a block, passed over outside one (`skipf`: the
   // SKIPF marker; `tail`: the text behind it).
