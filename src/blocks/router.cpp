@@ -165,7 +165,8 @@ void DefineLabel(RunState& state, std::string_view line,
   }
 
   if (!state.block.label_set.empty()) {
-    state.observers.Tell<&RunObserver::DefinitionInOpenBlock>(state, line);
+    state.observers.Tell<&RunObserver::DefinitionInOpenBlock>(state, line,
+                                                              marker_tail);
   }
   const std::size_t name_end = line.find_first_of(" \t");
   const std::string_view name = line.substr(0, name_end);

@@ -1129,11 +1129,16 @@ void Spin2Notes::DefinitionPassedOver(RunState& state,
   NoteDefinitionPassedOver(state, name_text);
 }
 
-void Spin2Notes::DefinitionInOpenBlock(RunState& state, std::string_view line) {
+void Spin2Notes::DefinitionInOpenBlock(RunState& state, std::string_view line,
+                                       std::string_view marker_tail) {
+  // The line's marker stands just before its tail: the SKIPF marker there
+  // is the one the router found, since it looks for that one first.
+  const std::string& skipf = state.settings.skipf_string;
+  const std::size_t at = line.size() - marker_tail.size();
+  const bool is_skipf = at >= skipf.size() &&
+                        line.substr(at - skipf.size(), skipf.size()) == skipf;
   NoteDefinitionInOpenBlock(state, notes_,
-                            FindMarker(line, state.settings).skipf
-                                ? BlockMode::kSkipf
-                                : BlockMode::kExecf);
+                            is_skipf ? BlockMode::kSkipf : BlockMode::kExecf);
 }
 
 void Spin2Notes::LabelDefined(RunState& state, std::string_view line,

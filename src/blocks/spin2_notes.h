@@ -25,7 +25,8 @@ class Spin2Notes : public RunObserver {
   void LabelDefined(RunState& state, std::string_view line,
                     std::string_view name,
                     std::string_view marker_tail) override;
-  void DefinitionInOpenBlock(RunState& state, std::string_view line) override;
+  void DefinitionInOpenBlock(RunState& state, std::string_view line,
+                             std::string_view marker_tail) override;
   void BlockOpened(RunState& state, const LineReader& source) override;
   void IndentedMarker(RunState& state, std::string_view line, bool skipf,
                       std::string_view tail) override;

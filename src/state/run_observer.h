@@ -62,8 +62,10 @@ class RunObserver {
                             std::string_view /*name*/,
                             std::string_view /*marker_tail*/) {}
   // A definition line (after its comment byte) while a block is open,
-  // before it is read.
-  virtual void DefinitionInOpenBlock(RunState&, std::string_view /*line*/) {}
+  // before it is read; `marker_tail`, the text behind its marker, is a
+  // suffix of `line`.
+  virtual void DefinitionInOpenBlock(RunState&, std::string_view /*line*/,
+                                     std::string_view /*marker_tail*/) {}
   // The line just routed opened a block; `source` can still tell the text
   // before it (LineReader::TextBefore).
   virtual void BlockOpened(RunState&, const LineReader& /*source*/) {}
