@@ -6,6 +6,7 @@
 #include <bitset>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -341,6 +342,8 @@ void ReadInstructionLine(RunState& state, std::string_view line,
     code = Prefix(line, c - 1);
   }
   InstructionLineEvent event{written, code, annotation, 0, commented_out};
+  state.observers.Tell<&RunObserver::InstructionLineBegins>(
+      state, std::as_const(event));
   if (!annotation.empty()) {
     const int longs = bytes.whole() ? LongCountOf(bytes.Of('#') >> offset, c)
                                     : LongCount(line, c);

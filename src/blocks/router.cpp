@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "base/text.h"
 #include "blocks/instruction_line.h"
@@ -129,7 +130,12 @@ void ReadSource(RunState& state, LineReader& source) {
     }
     first = false;
     whole = state.observers.SourceLine(state, line);
+    const bool outside = state.block.label_set.empty();
     if (!line.empty()) RouteLine(state, line, bytes);
+    if (outside && !state.block.label_set.empty()) {
+      state.observers.Tell<&RunObserver::BlockOpened>(state,
+                                                      std::as_const(source));
+    }
   }
   state.observers.Tell<&RunObserver::SourceEnded>(state, source);
 }
@@ -164,11 +170,13 @@ void RouteLine(RunState& state, std::string_view line, const LineBytes& bytes) {
       state.observers.Tell<&RunObserver::BlockClosing>(state, marker.skipf,
                                                        tail);
       CloseBlock(state);
+    } else if (!block.label_set.empty()) {
+      state.observers.Tell<&RunObserver::ClosingLinePassedOver>(state);
     }
   } else {
-    if (position > 0 && !block.label_set.empty()) {
-      state.observers.Tell<&RunObserver::MarkerInBlock>(state, line,
-                                                        marker.skipf);
+    if (position > 0) {
+      state.observers.Tell<&RunObserver::IndentedMarker>(state, line,
+                                                         marker.skipf, tail);
     }
     ReadInstructionLine(state, line, bytes);
   }
@@ -182,6 +190,10 @@ void DefineLabel(RunState& state, std::string_view line,
     return;
   }
 
+  if (!state.block.label_set.empty()) {
+    state.observers.Tell<&RunObserver::DefinitionInOpenBlock>(state, line,
+                                                              marker_tail);
+  }
   // A byte loop: find_first_of asks memchr about every byte of the name.
   std::size_t name_end = 0;
   while (name_end < line.size() && line[name_end] != ' ' &&
