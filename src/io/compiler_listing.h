@@ -1,0 +1,126 @@
+// A Spin2 compiler's listing, read back: for every line of every file that
+// went into the program, the bytes the compiler emitted for it and where
+// they begin. The reader takes the listing as flexspin writes it with -l:
+// each row "ADDR COG BYTES | text", hub address first, the cog address
+// blank in hub code, up to four bytes a row, "#line N "FILE"" where a
+// file's lines begin, "..." where a run of fill rows was left out. A row
+// without "|" holds bytes of a line shown on a row of its own: a label's
+// line shows its text first and its longs below it; any other line shows
+// its prefix longs ("##") first and its last long beside its text.
+// Another compiler's listing would be a second reader giving the same
+// CompilerListing.
+#ifndef VELMO_IO_COMPILER_LISTING_H_
+#define VELMO_IO_COMPILER_LISTING_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "io/platform.h"
+
+namespace velmo {
+
+struct ListedLine {
+  // Whether the listing shows the line at all.
+  bool shown = false;
+  // The line's bytes after a "ditto" stand below its text: repeated.
+  bool repeated = false;
+  // The line before it ended in "...": the two are one statement.
+  bool continued = false;
+  // The "##" of the line's code as the compiler read it, macros expanded.
+  int prefix_marks = 0;
+  std::int64_t bytes = 0;
+  // Where the line's first byte lies (hub address); -1 when it emits none.
+  std::int64_t address = -1;
+  // Bytes of other files included at this line, and the first of them.
+  std::int64_t included_bytes = 0;
+  std::int32_t included_file = -1;
+  // ListingCommentHash of the line's text.
+  std::uint64_t comment_hash = 0;
+
+  std::int64_t longs() const { return (bytes + included_bytes + 3) / 4; }
+};
+
+struct ListedFile {
+  std::string name;               // as the listing names it
+  std::vector<ListedLine> lines;  // line N at N - 1
+};
+
+// A SKIPF or EXECF instruction, for the checks of where it stands.
+struct ListedBranch {
+  bool execf = false;
+  std::size_t file = 0;
+  std::int64_t line = 0;
+  std::string operand;  // the code after the mnemonic
+};
+
+struct CompilerListing {
+  std::vector<ListedFile> files;
+  std::vector<ListedBranch> branches;
+  // Every label with its hub address, in lower case.
+  std::unordered_map<std::string, std::int64_t> labels;
+  // 0 when every row was a listing row; else the first that was not.
+  std::int64_t foreign_row = 0;
+  std::int64_t rows = 0;
+
+  // The line, or null when the listing does not show it.
+  const ListedLine* Line(std::size_t file, std::int64_t line) const;
+};
+
+// Feeds the listing row by row, each without its line end.
+class CompilerListingReader {
+ public:
+  void ReadRow(std::string_view row);
+  CompilerListing Finish();
+
+ private:
+  struct Bytes {
+    std::int64_t address;
+    std::int64_t count;
+  };
+  void ReadTextRow(std::int64_t address, std::int64_t count,
+                   std::string_view text);
+  void SwitchFile(std::int64_t line, std::string_view name);
+  // Gives the first `rows` of the bytes rows waiting to the previous line.
+  void GivePending(std::size_t rows);
+  ListedLine* Previous();
+
+  CompilerListing listing_;
+  std::unordered_map<std::string, std::size_t> file_index_;
+  // Per file: the total of bytes when it was last left, and for which file.
+  std::vector<std::int64_t> left_at_;
+  std::vector<std::int64_t> left_to_;
+  std::vector<Bytes> pending_;
+  std::int64_t total_bytes_ = 0;
+  std::int64_t end_address_ = -1;  // after the last row with an address
+  bool elided_ = false;
+  std::int64_t file_ = -1;  // the file whose lines the rows are
+  std::int64_t next_line_ = 1;
+  // The previous text row: its line, whether its bytes stand beside its
+  // text, and what the bytes rows after it may hold.
+  std::int64_t previous_line_ = 0;
+  std::int64_t previous_file_ = -1;
+  bool previous_complete_ = true;
+  bool previous_owns_rows_ = false;
+  std::int64_t previous_rows_ = -1;  // its own rows when known
+  bool previous_continues_ = false;
+};
+
+// The whole listing from `text`, or streamed from `file`.
+CompilerListing ReadCompilerListing(std::string_view text);
+CompilerListing ReadCompilerListing(InputFile& file);
+
+// A hash of a line's comment: its text from the first "'", trailing blanks
+// left out; 0 for a line without one. A macro changes a line's code, never
+// its comment, so the comments tell whether a listing is of a source.
+std::uint64_t ListingCommentHash(std::string_view text);
+
+// The line's code: its text before the first "'", with "{...}" comments
+// left out.
+std::string ListingCode(std::string_view text);
+
+}  // namespace velmo
+
+#endif  // VELMO_IO_COMPILER_LISTING_H_
