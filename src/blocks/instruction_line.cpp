@@ -223,6 +223,9 @@ void ReadInstructionLine(RunState& state, std::string_view line) {
                       labelled);
     }
   }
+  if (state.counted != nullptr && marked) {
+    state.counted->RecordLine(state.place.line, longs, written);
+  }
   if (state.listing != nullptr) {
     state.listing->RecordLine(state.block, state.place.line, written,
                               marked ? longs : 0, annotation.size());

@@ -105,7 +105,7 @@ TEST(CompilerListingTest, TheExampleStreamed) {
     std::string text_;
     std::size_t at_ = 0;
   };
-  const std::string text = Fixture("reader/DEMO.lst");
+  const std::string text = Fixture("reader/example.lst");
   Chunks file(text);
   const CompilerListing streamed = ReadCompilerListing(file);
   const CompilerListing whole = ReadCompilerListing(text);

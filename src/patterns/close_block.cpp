@@ -244,6 +244,7 @@ void CloseBlock(RunState& state) {
   state.output.WriteLine("");
 
   if (state.listing != nullptr) ListBlock(state, smallest_one, closing_line);
+  if (state.counted != nullptr) state.counted->CloseBlock(block, settings);
   block = BlockState{};
   state.notes.block = BlockNotes{};
 }

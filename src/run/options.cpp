@@ -61,6 +61,9 @@ class Parser {
       options().output = value;
     } else if (Valued(word, "-c", "--config", value)) {
       options().config = value;
+    } else if (Valued(word, "", "--against", value)) {
+      options().against = value;
+      if (value.empty()) Fail("--against needs the name of a listing");
     } else if (Valued(word, "", "--max-messages", value)) {
       if (!ReadCount(value, options().max_messages)) {
         Fail("--max-messages takes a count of 0 or more, not \"" + value +
@@ -135,6 +138,9 @@ class Parser {
     }
     if (o.listing && o.check) {
       Fail("--check writes nothing, and a listing is a file to write");
+    }
+    if (o.listing && o.against) {
+      Fail("--against writes nothing, and a listing is a file to write");
     }
     if (!o.output) return;
     if (o.sources.size() > 1) {

@@ -8,6 +8,7 @@
 #include "io/line_reader.h"
 #include "io/output_targets.h"
 #include "patterns/block_listing.h"
+#include "run/against_listing.h"
 #include "run/listing_option.h"
 #include "run/progress.h"
 #include "run/source_name.h"
@@ -58,6 +59,7 @@ std::unique_ptr<OutputFile> CreateOutput(Session& session,
   if (session.options.check) {
     return MakeComparingOutputFile(session.fs, path, comparison);
   }
+  if (session.options.against) return MakeDiscardingOutputFile();
   if (session.options.output == kStandardOutputName) {
     return MakeStandardOutputFile(session.console);
   }
@@ -166,6 +168,17 @@ ExitStatus Run(RunState& state, Session& session,
       return StopBeforeWriting(state, session, failure);
     }
   }
+  std::unique_ptr<AgainstListing> against;
+  if (session.options.against) {
+    std::string why;
+    against = ReadAgainstListing(fs, *session.options.against, input.path, why);
+    if (!against) {
+      state.messages.WriteOwn("", 0, "error", why);
+      state.messages.Flush();
+      return ExitStatus::kStopped;
+    }
+    state.counted = std::make_unique<CountedBlocks>();
+  }
   NoteOutputCase(state, output, output_name);
   state.place = Place{output_name};
   Comparison comparison;
@@ -191,8 +204,15 @@ ExitStatus Run(RunState& state, Session& session,
     FinishListing(state, state.place.line, StatisticsLines(state));
   }
 
+  ExitStatus compared = ExitStatus::kCompleted;
+  if (against) {
+    compared = CompareWithListing(state, *against);
+    if (compared == ExitStatus::kStopped) return compared;
+  }
+
   state.place = Place{output_name};
-  state.messages.WriteHeldBack(session.options.check ? "" : output_name);
+  const bool written = !session.options.check && !session.options.against;
+  state.messages.WriteHeldBack(written ? output_name : "");
   WriteRunSummary(state, session.console, quiet);
   // Only a run that got this far puts its files in place: the listing
   // first, so that a stop leaves the output as it was.
@@ -206,7 +226,7 @@ ExitStatus Run(RunState& state, Session& session,
   if (session.options.check) {
     status = std::max(status, CheckVerdict(state, comparison));
   }
-  return status;
+  return std::max(status, compared);
 }
 
 }  // namespace

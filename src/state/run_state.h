@@ -13,6 +13,7 @@
 #include "io/output_sink.h"
 #include "state/block_state.h"
 #include "state/constant_names.h"
+#include "state/counted_blocks.h"
 #include "state/listing_recorder.h"
 #include "state/settings.h"
 #include "state/source_notes.h"
@@ -46,6 +47,8 @@ struct RunState {
   Place place;
   // The listing being collected; null when none was asked for.
   std::unique_ptr<ListingRecorder> listing;
+  // What each block counted, for --against; null without it.
+  std::unique_ptr<CountedBlocks> counted;
 };
 
 }  // namespace velmo
