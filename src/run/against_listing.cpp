@@ -278,8 +278,8 @@ std::unique_ptr<AgainstListing> ReadAgainstListing(FileSystem& fs,
     std::unique_ptr<InputFile> file = fs.OpenForReading(name);
     against->listing = ReadCompilerListing(*file);
   } catch (const RunFailure& failure) {
-    why = "cannot read the listing " + name +
-          (failure.cause().empty() ? "" : ": " + failure.cause());
+    why = failure.cause().empty() ? "cannot read the listing " + name
+                                  : failure.cause();
     return nullptr;
   }
   const CompilerListing& listing = against->listing;
