@@ -8,7 +8,6 @@ namespace {
 
 // The columns of a row: "00000 000 00 00 00 00 | text".
 constexpr std::size_t kAddressEnd = 5;
-constexpr std::size_t kCogStart = 6;
 constexpr std::size_t kBytesStart = 10;
 constexpr std::size_t kBytesPerRow = 4;
 constexpr std::size_t kBar = 22;
@@ -16,12 +15,29 @@ constexpr std::size_t kTextStart = 24;
 // An instruction takes at most two prefix longs (AUGS and AUGD).
 constexpr std::int64_t kMostPrefixes = 2;
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+constexpr std::array<signed char, 256> kHexDigits = [] {
+  std::array<signed char, 256> digits{};
+  digits.fill(-1);
+  for (int c = 0; c < 10; ++c)
+    digits[static_cast<std::size_t>('0' + c)] = static_cast<signed char>(c);
+  for (int c = 0; c < 6; ++c) {
+    digits[static_cast<std::size_t>('a' + c)] =
+        static_cast<signed char>(10 + c);
+    digits[static_cast<std::size_t>('A' + c)] =
+        static_cast<signed char>(10 + c);
+  }
+  return digits;
+}();
+
+// Addresses have five hex digits, and no count of a listing's bytes
+// passes them.
+std::int32_t Narrow(std::int64_t n) { return static_cast<std::int32_t>(n); }
+
+int HexDigit(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
+
+// Which columns before the bar may hold a hex digit ("x") rather than a
+// blank alone.
+constexpr std::string_view kRowColumns = "xxxxx xxx xx xx xx xx ";
 
 bool IsNameByte(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
@@ -68,10 +84,9 @@ Row ParseRow(std::string_view row) {
   // The cog address and the bytes: hex digits or blanks in their columns.
   const std::size_t end = std::min(row.size(), kBar);
   for (std::size_t i = kAddressEnd; i < end; ++i) {
-    const bool field =
-        i >= kCogStart &&
-        (i < kCogStart + 3 || (i >= kBytesStart && (i - kBytesStart) % 3 != 2));
-    if (row[i] != ' ' && !(field && HexDigit(row[i]) >= 0)) return parsed;
+    if (row[i] != ' ' && (kRowColumns[i] != 'x' || HexDigit(row[i]) < 0)) {
+      return parsed;
+    }
   }
   for (std::size_t b = 0; b < kBytesPerRow; ++b) {
     const std::size_t at = kBytesStart + 3 * b;
@@ -119,6 +134,55 @@ std::size_t CommentStart(std::string_view text, std::string* code) {
   return std::string_view::npos;
 }
 
+// A line's code and where its comment begins (npos for none): the code is
+// a view of the text, or, when a string or a brace comment comes first,
+// built in `scratch`.
+// One pass over the code also tells whether it may hold a SKIPF or
+// EXECF (an "f").
+struct SplitText {
+  std::string_view code;
+  std::size_t comment;
+  bool has_f;
+};
+
+SplitText Split(std::string_view text, std::string& scratch) {
+  const std::size_t quote = text.find('\'');
+  const std::string_view code = text.substr(0, quote);
+  if (code.find('{') == std::string_view::npos &&
+      code.find('"') == std::string_view::npos) {
+    return {code, quote,
+            code.find('f') != std::string_view::npos ||
+                code.find('F') != std::string_view::npos};
+  }
+  scratch.clear();
+  const std::size_t comment = CommentStart(text, &scratch);
+  return {scratch, comment, true};
+}
+
+std::uint64_t CommentHash(std::string_view text, std::size_t start) {
+  if (start == std::string_view::npos) return 0;
+  std::string_view comment = text.substr(start);
+  while (!comment.empty() && (comment.back() == ' ' || comment.back() == '\t' ||
+                              comment.back() == '\r')) {
+    comment.remove_suffix(1);
+  }
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (const char c : comment) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  return hash | 1;  // never 0, which stands for no comment
+}
+
+bool EqualsLower(std::string_view word, std::string_view lower) {
+  if (word.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    char c = word[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lower[i]) return false;
+  }
+  return true;
+}
+
 std::int64_t CountMarks(std::string_view code) {
   std::int64_t marks = 0;
   for (std::size_t at = code.find("##"); at != std::string_view::npos;
@@ -133,8 +197,8 @@ std::array<std::string_view, 3> FirstWords(std::string_view code) {
   std::array<std::string_view, 3> words;
   std::size_t at = 0;
   for (std::string_view& word : words) {
-    at = code.find_first_not_of(" \t", at);
-    if (at == std::string_view::npos) break;
+    while (at < code.size() && (code[at] == ' ' || code[at] == '\t')) ++at;
+    if (at == code.size()) break;
     std::size_t end = at;
     while (end < code.size() && code[end] != ' ' && code[end] != '\t') ++end;
     word = code.substr(at, end - at);
@@ -166,9 +230,9 @@ bool IsDataKeyword(std::string_view lower) {
 }
 
 bool EndsContinued(std::string_view code) {
-  const std::size_t end = code.find_last_not_of(" \t");
-  return end != std::string_view::npos && end >= 2 &&
-         code.substr(end - 2, 3) == "...";
+  std::size_t end = code.size();
+  while (end > 0 && (code[end - 1] == ' ' || code[end - 1] == '\t')) --end;
+  return end >= 3 && code.substr(end - 3, 3) == "...";
 }
 
 }  // namespace
@@ -223,8 +287,9 @@ void CompilerListingReader::GivePending(std::size_t rows) {
   ListedLine* previous = Previous();
   if (previous != nullptr) {
     for (std::size_t i = 0; i < rows; ++i) {
-      previous->bytes += pending_[i].count;
-      if (previous->address < 0) previous->address = pending_[i].address;
+      previous->bytes += Narrow(pending_[i].count);
+      if (previous->address < 0)
+        previous->address = Narrow(pending_[i].address);
       if (previous_complete_) previous->repeated = true;
     }
   }
@@ -257,7 +322,7 @@ void CompilerListingReader::SwitchFile(std::int64_t line,
     ListedLine& including = lines[static_cast<std::size_t>(line - 2)];
     including.shown = true;
     if (included > 0) {
-      including.included_bytes += included;
+      including.included_bytes += Narrow(included);
       if (including.included_file < 0) {
         including.included_file = static_cast<std::int32_t>(left_to_[target]);
       }
@@ -292,8 +357,8 @@ void CompilerListingReader::ReadTextRow(std::int64_t address,
     GivePending(pending_.size());
     return;
   }
-  std::string code;
-  CommentStart(text, &code);
+  const SplitText split = Split(text, scratch_);
+  const std::string_view code = split.code;
   const std::int64_t marks = CountMarks(code);
 
   // Which of the bytes rows since the last text row lead up to this one.
@@ -323,40 +388,46 @@ void CompilerListingReader::ReadTextRow(std::int64_t address,
                             previous_line_ == line - 1;
   listed.shown = true;
   listed.continued = continuation;
-  listed.prefix_marks = static_cast<int>(marks);
-  listed.comment_hash = ListingCommentHash(text);
+  listed.prefix_marks =
+      static_cast<std::uint8_t>(std::min<std::int64_t>(marks, 255));
+  listed.comment_hash = CommentHash(text, split.comment);
   std::int64_t bytes = count;
   for (const Bytes& prefix : pending_) bytes += prefix.count;
   if (listed.address < 0 && (bytes > 0 || count == 0)) {
-    listed.address = pending_.empty() ? address : pending_.front().address;
+    listed.address =
+        Narrow(pending_.empty() ? address : pending_.front().address);
   }
-  listed.bytes += bytes;
+  listed.bytes += Narrow(bytes);
   pending_.clear();
 
-  const std::array<std::string_view, 3> words = FirstWords(code);
-  const std::string first = Lower(NamePart(words[0]));
-  const bool keyword = IsSilentKeyword(first);
-  const bool named = !words[0].empty() && !first.empty() &&
-                     NamePart(words[0]).size() == words[0].size();
+  // The words matter to a label's line, and to a SKIPF or EXECF.
+  const bool may_branch = split.has_f;
+  const std::array<std::string_view, 3> words =
+      count == 0 || may_branch ? FirstWords(code)
+                               : std::array<std::string_view, 3>{};
   previous_owns_rows_ = false;
   previous_rows_ = -1;
   const bool continues = EndsContinued(code);
-  if (count == 0 && !continuation && !continues && named && !keyword) {
-    listing_.labels[first] = address;
-    previous_owns_rows_ = !words[1].empty();
-    if (previous_owns_rows_ && !IsDataKeyword(Lower(words[1]))) {
-      previous_rows_ = 1 + std::min(marks, kMostPrefixes);
+  // Only a line that shows no byte beside its text may be a label's.
+  if (count == 0 && !continuation && !continues && !words[0].empty() &&
+      NamePart(words[0]).size() == words[0].size()) {
+    const std::string first = Lower(words[0]);
+    if (!IsSilentKeyword(first)) {
+      listing_.labels.emplace_back(ListingNameHash(first), address);
+      previous_owns_rows_ = !words[1].empty();
+      if (previous_owns_rows_ && !IsDataKeyword(Lower(words[1]))) {
+        previous_rows_ = 1 + std::min(marks, kMostPrefixes);
+      }
     }
   }
   for (std::size_t w = 0; w < words.size(); ++w) {
-    const std::string lower = Lower(words[w]);
-    if (lower != "skipf" && lower != "execf") continue;
+    const bool execf = EqualsLower(words[w], "execf");
+    if (!execf && !EqualsLower(words[w], "skipf")) continue;
     const std::size_t after =
         static_cast<std::size_t>(words[w].data() - code.data()) +
         words[w].size();
-    listing_.branches.push_back({lower == "execf",
-                                 static_cast<std::size_t>(file_), line,
-                                 code.substr(after)});
+    listing_.branches.push_back({execf, static_cast<std::size_t>(file_), line,
+                                 std::string(code.substr(after))});
     break;
   }
   previous_file_ = file_;
@@ -367,6 +438,17 @@ void CompilerListingReader::ReadTextRow(std::int64_t address,
 
 CompilerListing CompilerListingReader::Finish() {
   GivePending(pending_.size());
+  // By hash, the last of each name first, then only that one.
+  auto& labels = listing_.labels;
+  std::reverse(labels.begin(), labels.end());
+  std::stable_sort(
+      labels.begin(), labels.end(),
+      [](const auto& a, const auto& b) { return a.first < b.first; });
+  labels.erase(std::unique(labels.begin(), labels.end(),
+                           [](const auto& a, const auto& b) {
+                             return a.first == b.first;
+                           }),
+               labels.end());
   return std::move(listing_);
 }
 
@@ -407,18 +489,24 @@ CompilerListing ReadCompilerListing(InputFile& file) {
 }
 
 std::uint64_t ListingCommentHash(std::string_view text) {
-  const std::size_t start = CommentStart(text, nullptr);
-  if (start == std::string_view::npos) return 0;
-  std::string_view comment = text.substr(start);
-  while (!comment.empty() && (comment.back() == ' ' || comment.back() == '\t' ||
-                              comment.back() == '\r')) {
-    comment.remove_suffix(1);
-  }
+  return CommentHash(text, CommentStart(text, nullptr));
+}
+
+std::uint64_t ListingNameHash(std::string_view name) {
   std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-  for (const char c : comment) {
+  for (char c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
   }
-  return hash | 1;  // never 0, which stands for no comment
+  return hash;
+}
+
+std::int64_t CompilerListing::LabelAddress(std::string_view name) const {
+  const std::uint64_t hash = ListingNameHash(name);
+  const auto at = std::lower_bound(
+      labels.begin(), labels.end(), hash,
+      [](const auto& label, std::uint64_t h) { return label.first < h; });
+  return at != labels.end() && at->first == hash ? at->second : -1;
 }
 
 std::string ListingCode(std::string_view text) {

@@ -30,17 +30,19 @@ struct ListedLine {
   // The line before it ended in "...": the two are one statement.
   bool continued = false;
   // The "##" of the line's code as the compiler read it, macros expanded.
-  int prefix_marks = 0;
-  std::int64_t bytes = 0;
-  // Where the line's first byte lies (hub address); -1 when it emits none.
-  std::int64_t address = -1;
+  std::uint8_t prefix_marks = 0;
   // Bytes of other files included at this line, and the first of them.
-  std::int64_t included_bytes = 0;
   std::int32_t included_file = -1;
+  std::int32_t included_bytes = 0;
+  std::int32_t bytes = 0;
+  // Where the line's first byte lies (hub address); -1 when it emits none.
+  std::int32_t address = -1;
   // ListingCommentHash of the line's text.
   std::uint64_t comment_hash = 0;
 
-  std::int64_t longs() const { return (bytes + included_bytes + 3) / 4; }
+  std::int64_t longs() const {
+    return (std::int64_t{bytes} + included_bytes + 3) / 4;
+  }
 };
 
 struct ListedFile {
@@ -59,14 +61,17 @@ struct ListedBranch {
 struct CompilerListing {
   std::vector<ListedFile> files;
   std::vector<ListedBranch> branches;
-  // Every label with its hub address, in lower case.
-  std::unordered_map<std::string, std::int64_t> labels;
+  // Every label's name (hashed, without regard to case) and hub address,
+  // by hash; of a name defined twice, the last.
+  std::vector<std::pair<std::uint64_t, std::int64_t>> labels;
   // 0 when every row was a listing row; else the first that was not.
   std::int64_t foreign_row = 0;
   std::int64_t rows = 0;
 
   // The line, or null when the listing does not show it.
   const ListedLine* Line(std::size_t file, std::int64_t line) const;
+  // The hub address of the label `name`; -1 when there is none.
+  std::int64_t LabelAddress(std::string_view name) const;
 };
 
 // Feeds the listing row by row, each without its line end.
@@ -93,6 +98,7 @@ class CompilerListingReader {
   std::vector<std::int64_t> left_at_;
   std::vector<std::int64_t> left_to_;
   std::vector<Bytes> pending_;
+  std::string scratch_;  // a line's code, where it cannot be a view
   std::int64_t total_bytes_ = 0;
   std::int64_t end_address_ = -1;  // after the last row with an address
   bool elided_ = false;
@@ -120,6 +126,9 @@ std::uint64_t ListingCommentHash(std::string_view text);
 // The line's code: its text before the first "'", with "{...}" comments
 // left out.
 std::string ListingCode(std::string_view text);
+
+// A name's hash, without regard to case.
+std::uint64_t ListingNameHash(std::string_view name);
 
 }  // namespace velmo
 

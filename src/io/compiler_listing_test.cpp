@@ -79,9 +79,9 @@ TEST(CompilerListingTest, LongsOfEveryKindOfLine) {
   EXPECT_EQ(listing.Line(table, 7)->included_file,
             static_cast<std::int32_t>(more));
   EXPECT_EQ(listing.Line(table, 27), nullptr);
-  EXPECT_EQ(listing.labels.at("lab"), 0x38);
-  EXPECT_EQ(listing.labels.at("hub"), 0x400);
-  EXPECT_EQ(listing.labels.at("mid"), 0x1c);
+  EXPECT_EQ(listing.LabelAddress("lab"), 0x38);
+  EXPECT_EQ(listing.LabelAddress("hub"), 0x400);
+  EXPECT_EQ(listing.LabelAddress("mid"), 0x1c);
   ASSERT_EQ(listing.branches.size(), 1u);
   EXPECT_FALSE(listing.branches[0].execf);
   EXPECT_EQ(listing.branches[0].line, 24);
@@ -118,7 +118,7 @@ TEST(CompilerListingTest, TheExampleStreamed) {
   EXPECT_EQ(streamed.Line(demo, 12)->longs(), 2);  // read_any skipf ##rdbyte_
   EXPECT_EQ(streamed.Line(demo, 22)->longs(), 2);  // wrlong x, ##$400
   EXPECT_EQ(streamed.Line(demo, 22)->address, 0x20);
-  EXPECT_EQ(streamed.labels.at("entry"), 0x30);
+  EXPECT_EQ(streamed.LabelAddress("Entry"), 0x30);
   ASSERT_EQ(streamed.branches.size(), 2u);
   EXPECT_TRUE(streamed.branches[1].execf);
 }

@@ -237,10 +237,10 @@ class Comparison {
     const ListedBranch& branch = listing_.branches[b];
     std::string_view label;
     for (const std::string& name : names_[b]) {
-      const auto at = listing_.labels.find(name);
-      if (at == listing_.labels.end()) continue;
-      if (at->second == entry) return;
-      label = at->first;
+      const std::int64_t address = listing_.LabelAddress(name);
+      if (address < 0) continue;
+      if (address == entry) return;
+      label = name;
     }
     if (label.empty()) return;
     Error(FileName(branch.file), branch.line,
