@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace velmo {
 namespace {
@@ -173,6 +174,24 @@ std::uint64_t CommentHash(std::string_view text, std::size_t start) {
   return hash | 1;  // never 0, which stands for no comment
 }
 
+// Whether `text` holds an "f" or an "F", eight bytes at a time.
+bool HasF(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    // A byte of "f" or "F" becomes 0; the test finds a zero byte.
+    const std::uint64_t x = (word | (kOnes * 0x20)) ^ (kOnes * 'f');
+    if (((x - kOnes) & ~x & kHighs) != 0) return true;
+  }
+  for (; i < text.size(); ++i) {
+    if ((text[i] | 0x20) == 'f') return true;
+  }
+  return false;
+}
+
 bool EqualsLower(std::string_view word, std::string_view lower) {
   if (word.size() != lower.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i) {
@@ -235,15 +254,82 @@ bool EndsContinued(std::string_view code) {
   return end >= 3 && code.substr(end - 3, 3) == "...";
 }
 
+// Whether the listing's file `name` is the source `source`: of its name,
+// or of the same last part without regard to case.
+bool IsSource(std::string_view name, std::string_view source) {
+  if (name == source) return true;
+  auto base = [](std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+  };
+  return Lower(base(name)) == Lower(base(source));
+}
+
 }  // namespace
+
+const ListedLine* KeptLine(const std::vector<KeptRange>& ranges,
+                           const std::vector<ListedLine>& lines,
+                           std::int64_t line) {
+  const auto after = std::upper_bound(
+      ranges.begin(), ranges.end(), line,
+      [](std::int64_t n, const KeptRange& range) { return n < range.first; });
+  if (after == ranges.begin()) return nullptr;
+  const KeptRange& range = *(after - 1);
+  if (line > range.last) return nullptr;
+  return &lines[static_cast<std::size_t>(range.offset + line - range.first)];
+}
 
 const ListedLine* CompilerListing::Line(std::size_t file,
                                         std::int64_t line) const {
-  if (file >= files.size() || line < 1) return nullptr;
-  const std::vector<ListedLine>& lines = files[file].lines;
-  if (static_cast<std::size_t>(line) > lines.size()) return nullptr;
-  const ListedLine& listed = lines[static_cast<std::size_t>(line - 1)];
-  return listed.shown ? &listed : nullptr;
+  const ListedLine* listed = nullptr;
+  if (!kept_ranges.empty()) {
+    if (static_cast<std::int64_t>(file) != source_file) return nullptr;
+    listed = KeptLine(kept_ranges, kept_lines, line);
+  } else if (file < files.size() && line >= 1 &&
+             static_cast<std::size_t>(line) <= files[file].lines.size()) {
+    listed = &files[file].lines[static_cast<std::size_t>(line - 1)];
+  }
+  return listed != nullptr && listed->shown ? listed : nullptr;
+}
+
+CompilerListingReader::CompilerListingReader(ListingSelection selection)
+    : selection_(std::move(selection)) {
+  std::int64_t kept = 0;
+  for (const auto& [first, last] : selection_.ranges) {
+    listing_.kept_ranges.push_back({first, last, kept});
+    kept += last - first + 1;
+  }
+  listing_.kept_lines.resize(static_cast<std::size_t>(kept));
+}
+
+ListedLine* CompilerListingReader::Slot(std::int64_t file, std::int64_t line) {
+  if (file < 0 || line < 1) return nullptr;
+  if (selection_.source.empty()) {
+    std::vector<ListedLine>& lines =
+        listing_.files[static_cast<std::size_t>(file)].lines;
+    if (lines.size() < static_cast<std::size_t>(line)) {
+      lines.resize(static_cast<std::size_t>(line));
+    }
+    return &lines[static_cast<std::size_t>(line - 1)];
+  }
+  if (file != listing_.source_file) return nullptr;
+  // Lines come in order: the range of the last one, or one after it, is
+  // the likely one; where they go back, a search finds it.
+  const std::vector<KeptRange>& ranges = listing_.kept_ranges;
+  if (range_ > 0 && line <= ranges[range_ - 1].last) {
+    range_ = static_cast<std::size_t>(
+        std::upper_bound(ranges.begin(), ranges.end(), line,
+                         [](std::int64_t n, const KeptRange& range) {
+                           return n < range.first;
+                         }) -
+        ranges.begin());
+    if (range_ > 0) --range_;
+  }
+  while (range_ < ranges.size() && ranges[range_].last < line) ++range_;
+  if (range_ == ranges.size() || line < ranges[range_].first) return nullptr;
+  const KeptRange& range = ranges[range_];
+  return &listing_.kept_lines[static_cast<std::size_t>(range.offset + line -
+                                                       range.first)];
 }
 
 void CompilerListingReader::ReadRow(std::string_view text) {
@@ -277,21 +363,22 @@ void CompilerListingReader::ReadRow(std::string_view text) {
   }
 }
 
-ListedLine* CompilerListingReader::Previous() {
-  if (previous_file_ < 0) return nullptr;
-  return &listing_.files[static_cast<std::size_t>(previous_file_)]
-              .lines[static_cast<std::size_t>(previous_line_ - 1)];
-}
-
 void CompilerListingReader::GivePending(std::size_t rows) {
-  ListedLine* previous = Previous();
-  if (previous != nullptr) {
-    for (std::size_t i = 0; i < rows; ++i) {
-      previous->bytes += Narrow(pending_[i].count);
-      if (previous->address < 0)
-        previous->address = Narrow(pending_[i].address);
-      if (previous_complete_) previous->repeated = true;
+  if (rows == 0) return;
+  ListedLine* previous = Slot(previous_file_, previous_line_);
+  ListedBranch* branch =
+      previous_branch_ < 0
+          ? nullptr
+          : &listing_.branches[static_cast<std::size_t>(previous_branch_)];
+  for (std::size_t i = 0; i < rows; ++i) {
+    if (branch != nullptr) {
+      if (branch->address < 0) branch->address = pending_[i].address;
+      branch->bytes += pending_[i].count;
     }
+    if (previous == nullptr) continue;
+    previous->bytes += Narrow(pending_[i].count);
+    if (previous->address < 0) previous->address = Narrow(pending_[i].address);
+    if (previous_complete_) previous->repeated = true;
   }
   pending_.erase(pending_.begin(),
                  pending_.begin() + static_cast<std::ptrdiff_t>(rows));
@@ -302,29 +389,32 @@ void CompilerListingReader::SwitchFile(std::int64_t line,
   const auto [entry, added] =
       file_index_.try_emplace(std::string(name), listing_.files.size());
   const std::size_t target = entry->second;
+  const std::int64_t target_index = static_cast<std::int64_t>(target);
   if (added) {
     listing_.files.push_back({std::string(name), {}});
     left_at_.push_back(-1);
     left_to_.push_back(-1);
+    if (listing_.source_file < 0 && !selection_.source.empty() &&
+        IsSource(name, selection_.source)) {
+      listing_.source_file = target_index;
+    }
   }
-  const std::int64_t target_index = static_cast<std::int64_t>(target);
   if (file_ >= 0 && file_ != target_index) {
     left_at_[static_cast<std::size_t>(file_)] = total_bytes_;
     left_to_[static_cast<std::size_t>(file_)] = target_index;
   }
   // Back from an include: its bytes are those of the line that included it.
-  if (file_ != target_index && left_at_[target] >= 0 && line > 1) {
+  if (file_ != target_index && left_at_[target] >= 0) {
+    ListedLine* including = Slot(target_index, line - 1);
     const std::int64_t included = total_bytes_ - left_at_[target];
-    std::vector<ListedLine>& lines = listing_.files[target].lines;
-    if (lines.size() < static_cast<std::size_t>(line - 1)) {
-      lines.resize(static_cast<std::size_t>(line - 1));
-    }
-    ListedLine& including = lines[static_cast<std::size_t>(line - 2)];
-    including.shown = true;
-    if (included > 0) {
-      including.included_bytes += Narrow(included);
-      if (including.included_file < 0) {
-        including.included_file = static_cast<std::int32_t>(left_to_[target]);
+    if (including != nullptr) {
+      including->shown = true;
+      if (included > 0) {
+        including->included_bytes += Narrow(included);
+        if (including->included_file < 0) {
+          including->included_file =
+              static_cast<std::int32_t>(left_to_[target]);
+        }
       }
     }
   }
@@ -339,6 +429,7 @@ void CompilerListingReader::ReadTextRow(std::int64_t address,
   if (text.starts_with("#line ")) {
     GivePending(pending_.size());
     previous_file_ = -1;
+    previous_branch_ = -1;
     const std::size_t quote = text.find('"');
     const std::size_t close = text.rfind('"');
     std::int64_t line = 0;
@@ -357,9 +448,14 @@ void CompilerListingReader::ReadTextRow(std::int64_t address,
     GivePending(pending_.size());
     return;
   }
-  const SplitText split = Split(text, scratch_);
-  const std::string_view code = split.code;
-  const std::int64_t marks = CountMarks(code);
+  // The code is split off only where something needs it.
+  SplitText split{};
+  bool split_done = false;
+  auto code = [&]() -> std::string_view {
+    if (!split_done) split = Split(text, scratch_);
+    split_done = true;
+    return split.code;
+  };
 
   // Which of the bytes rows since the last text row lead up to this one.
   const std::size_t waiting = pending_.size();
@@ -371,69 +467,79 @@ void CompilerListingReader::ReadTextRow(std::int64_t address,
       own =
           waiting - std::min(waiting, static_cast<std::size_t>(previous_rows_));
     } else {
-      own = static_cast<std::size_t>(std::min<std::int64_t>(
-          static_cast<std::int64_t>(waiting), std::min(marks, kMostPrefixes)));
+      own = static_cast<std::size_t>(
+          std::min<std::int64_t>(static_cast<std::int64_t>(waiting),
+                                 std::min(CountMarks(code()), kMostPrefixes)));
     }
   }
   GivePending(waiting - own);
 
   const std::int64_t line = next_line_++;
-  std::vector<ListedLine>& lines =
-      listing_.files[static_cast<std::size_t>(file_)].lines;
-  if (lines.size() < static_cast<std::size_t>(line)) {
-    lines.resize(static_cast<std::size_t>(line));
-  }
-  ListedLine& listed = lines[static_cast<std::size_t>(line - 1)];
   const bool continuation = previous_continues_ && previous_file_ == file_ &&
                             previous_line_ == line - 1;
-  listed.shown = true;
-  listed.continued = continuation;
-  listed.prefix_marks =
-      static_cast<std::uint8_t>(std::min<std::int64_t>(marks, 255));
-  listed.comment_hash = CommentHash(text, split.comment);
   std::int64_t bytes = count;
   for (const Bytes& prefix : pending_) bytes += prefix.count;
-  if (listed.address < 0 && (bytes > 0 || count == 0)) {
-    listed.address =
-        Narrow(pending_.empty() ? address : pending_.front().address);
-  }
-  listed.bytes += Narrow(bytes);
+  const std::int64_t first =
+      pending_.empty() ? address : pending_.front().address;
   pending_.clear();
+  if (ListedLine* listed = Slot(file_, line)) {
+    listed->shown = true;
+    listed->continued = continuation;
+    code();
+    listed->prefix_marks = static_cast<std::uint8_t>(
+        std::min<std::int64_t>(CountMarks(split.code), 255));
+    listed->comment_hash = CommentHash(text, split.comment);
+    if (listed->address < 0 && (bytes > 0 || count == 0)) {
+      listed->address = Narrow(first);
+    }
+    listed->bytes += Narrow(bytes);
+  }
 
-  // The words matter to a label's line, and to a SKIPF or EXECF.
-  const bool may_branch = split.has_f;
-  const std::array<std::string_view, 3> words =
-      count == 0 || may_branch ? FirstWords(code)
-                               : std::array<std::string_view, 3>{};
+  previous_branch_ = -1;
   previous_owns_rows_ = false;
   previous_rows_ = -1;
-  const bool continues = EndsContinued(code);
-  // Only a line that shows no byte beside its text may be a label's.
-  if (count == 0 && !continuation && !continues && !words[0].empty() &&
-      NamePart(words[0]).size() == words[0].size()) {
-    const std::string first = Lower(words[0]);
-    if (!IsSilentKeyword(first)) {
-      listing_.labels.emplace_back(ListingNameHash(first), address);
-      previous_owns_rows_ = !words[1].empty();
-      if (previous_owns_rows_ && !IsDataKeyword(Lower(words[1]))) {
-        previous_rows_ = 1 + std::min(marks, kMostPrefixes);
+  bool continues = false;
+  // The words matter to a label's line, and to a SKIPF or EXECF.
+  const bool may_branch = HasF(text);
+  if (count == 0 || may_branch) {
+    const std::array<std::string_view, 3> words = FirstWords(code());
+    continues = count == 0 && EndsContinued(split.code);
+    // Only a line that shows no byte beside its text may be a label's.
+    if (count == 0 && !continuation && !continues && !words[0].empty() &&
+        NamePart(words[0]).size() == words[0].size()) {
+      const std::string name = Lower(words[0]);
+      if (!IsSilentKeyword(name)) {
+        listing_.labels.emplace_back(ListingNameHash(name), address);
+        previous_owns_rows_ = !words[1].empty();
+        if (previous_owns_rows_ && !IsDataKeyword(Lower(words[1]))) {
+          previous_rows_ = 1 + std::min(CountMarks(split.code), kMostPrefixes);
+        }
       }
     }
-  }
-  for (std::size_t w = 0; w < words.size(); ++w) {
-    const bool execf = EqualsLower(words[w], "execf");
-    if (!execf && !EqualsLower(words[w], "skipf")) continue;
-    const std::size_t after =
-        static_cast<std::size_t>(words[w].data() - code.data()) +
-        words[w].size();
-    listing_.branches.push_back({execf, static_cast<std::size_t>(file_), line,
-                                 std::string(code.substr(after))});
-    break;
+    RecordBranch(split.code, words, line, bytes > 0 || count == 0 ? first : -1,
+                 bytes);
   }
   previous_file_ = file_;
   previous_line_ = line;
   previous_complete_ = count > 0;
   previous_continues_ = continues;
+}
+
+void CompilerListingReader::RecordBranch(
+    std::string_view code, const std::array<std::string_view, 3>& words,
+    std::int64_t line, std::int64_t address, std::int64_t bytes) {
+  for (const std::string_view word : words) {
+    const bool execf = EqualsLower(word, "execf");
+    if (!execf && !EqualsLower(word, "skipf")) continue;
+    // The operand: the rest of the code after the mnemonic.
+    const std::size_t after =
+        static_cast<std::size_t>(word.data() - code.data()) + word.size();
+    previous_branch_ = static_cast<std::int64_t>(listing_.branches.size());
+    listing_.branches.push_back({execf, static_cast<std::size_t>(file_), line,
+                                 std::string(code.substr(after)), address,
+                                 bytes});
+    return;
+  }
 }
 
 CompilerListing CompilerListingReader::Finish() {
@@ -452,8 +558,9 @@ CompilerListing CompilerListingReader::Finish() {
   return std::move(listing_);
 }
 
-CompilerListing ReadCompilerListing(std::string_view text) {
-  CompilerListingReader reader;
+CompilerListing ReadCompilerListing(std::string_view text,
+                                    ListingSelection selection) {
+  CompilerListingReader reader(std::move(selection));
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     reader.ReadRow(text.substr(0, end));
@@ -463,8 +570,9 @@ CompilerListing ReadCompilerListing(std::string_view text) {
   return reader.Finish();
 }
 
-CompilerListing ReadCompilerListing(InputFile& file) {
-  CompilerListingReader reader;
+CompilerListing ReadCompilerListing(InputFile& file,
+                                    ListingSelection selection) {
+  CompilerListingReader reader(std::move(selection));
   std::string buffer(1 << 16, '\0');
   std::string partial;
   for (;;) {

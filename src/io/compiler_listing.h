@@ -12,6 +12,7 @@
 #ifndef VELMO_IO_COMPILER_LISTING_H_
 #define VELMO_IO_COMPILER_LISTING_H_
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -56,10 +57,37 @@ struct ListedBranch {
   std::size_t file = 0;
   std::int64_t line = 0;
   std::string operand;  // the code after the mnemonic
+  // Where its first long lies, and its bytes.
+  std::int64_t address = -1;
+  std::int64_t bytes = 0;
+};
+
+// Which lines the reader keeps: every line of every file, or, for a check
+// of one source, only the given lines of that source, so that a large
+// listing costs little memory.
+struct ListingSelection {
+  // The source: the file of this name, or else the first of the same last
+  // part without regard to case. Empty: keep every line of every file.
+  std::string source;
+  // The source's lines to keep: sorted, disjoint, each first to last.
+  std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+};
+
+// A run of kept lines: `first` to `last`, from `offset` on in the store.
+struct KeptRange {
+  std::int64_t first;
+  std::int64_t last;
+  std::int64_t offset;
 };
 
 struct CompilerListing {
+  // Their lines are kept only without a selection.
   std::vector<ListedFile> files;
+  // With a selection: the source among the files (-1 when none is), and
+  // the lines kept of it.
+  std::int64_t source_file = -1;
+  std::vector<KeptRange> kept_ranges;
+  std::vector<ListedLine> kept_lines;
   std::vector<ListedBranch> branches;
   // Every label's name (hashed, without regard to case) and hub address,
   // by hash; of a name defined twice, the last.
@@ -74,9 +102,15 @@ struct CompilerListing {
   std::int64_t LabelAddress(std::string_view name) const;
 };
 
+// The kept line `line` of `ranges` in `lines`, or null.
+const ListedLine* KeptLine(const std::vector<KeptRange>& ranges,
+                           const std::vector<ListedLine>& lines,
+                           std::int64_t line);
+
 // Feeds the listing row by row, each without its line end.
 class CompilerListingReader {
  public:
+  explicit CompilerListingReader(ListingSelection selection = {});
   void ReadRow(std::string_view row);
   CompilerListing Finish();
 
@@ -90,8 +124,14 @@ class CompilerListingReader {
   void SwitchFile(std::int64_t line, std::string_view name);
   // Gives the first `rows` of the bytes rows waiting to the previous line.
   void GivePending(std::size_t rows);
-  ListedLine* Previous();
+  void RecordBranch(std::string_view code,
+                    const std::array<std::string_view, 3>& words,
+                    std::int64_t line, std::int64_t address,
+                    std::int64_t bytes);
+  // Where the line is kept; null when it is not.
+  ListedLine* Slot(std::int64_t file, std::int64_t line);
 
+  ListingSelection selection_;
   CompilerListing listing_;
   std::unordered_map<std::string, std::size_t> file_index_;
   // Per file: the total of bytes when it was last left, and for which file.
@@ -112,11 +152,16 @@ class CompilerListingReader {
   bool previous_owns_rows_ = false;
   std::int64_t previous_rows_ = -1;  // its own rows when known
   bool previous_continues_ = false;
+  std::size_t range_ = 0;  // the kept range that the last line looked at
+  // The branch that the previous text row holds; -1 for none.
+  std::int64_t previous_branch_ = -1;
 };
 
 // The whole listing from `text`, or streamed from `file`.
-CompilerListing ReadCompilerListing(std::string_view text);
-CompilerListing ReadCompilerListing(InputFile& file);
+CompilerListing ReadCompilerListing(std::string_view text,
+                                    ListingSelection selection = {});
+CompilerListing ReadCompilerListing(InputFile& file,
+                                    ListingSelection selection = {});
 
 // A hash of a line's comment: its text from the first "'", trailing blanks
 // left out; 0 for a line without one. A macro changes a line's code, never

@@ -88,6 +88,31 @@ TEST(CompilerListingTest, LongsOfEveryKindOfLine) {
   EXPECT_EQ(ListingCode(listing.branches[0].operand), "   ##%1010         ");
 }
 
+// With a selection, only the lines asked for of the source are kept, and
+// they read as without one.
+TEST(CompilerListingTest, OnlyTheLinesSelected) {
+  const std::string text = Fixture("reader/table.lst");
+  const CompilerListing whole = ReadCompilerListing(text);
+  const CompilerListing some = ReadCompilerListing(
+      text, {"sub/TABLE.SPIN2", {{5, 8}, {12, 13}, {24, 24}}});
+  ASSERT_EQ(some.source_file, 0);
+  for (std::int64_t line = 1; line <= 26; ++line) {
+    const bool kept =
+        (line >= 5 && line <= 8) || line == 12 || line == 13 || line == 24;
+    const ListedLine* listed = some.Line(0, line);
+    ASSERT_EQ(listed != nullptr, kept) << line;
+    if (!kept) continue;
+    EXPECT_EQ(listed->longs(), whole.Line(0, line)->longs()) << line;
+    EXPECT_EQ(listed->comment_hash, whole.Line(0, line)->comment_hash) << line;
+  }
+  EXPECT_EQ(some.Line(1, 1), nullptr);  // more.spin2 is not the source
+  ASSERT_EQ(some.branches.size(), 1u);
+  EXPECT_EQ(some.branches[0].address, 0x40c);
+  EXPECT_EQ(some.branches[0].bytes, 8);
+  EXPECT_EQ(ReadCompilerListing(text, {"other.spin2", {{1, 2}}}).source_file,
+            -1);
+}
+
 // The example's listing, streamed from a file, in small reads.
 TEST(CompilerListingTest, TheExampleStreamed) {
   class Chunks : public InputFile {

@@ -9,31 +9,6 @@
 namespace velmo {
 namespace {
 
-std::string_view BaseName(std::string_view path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-// The source among the listing's files: the one of its name, or else the
-// one whose last part is the source's, in any case.
-bool FindSource(const CompilerListing& listing, const std::string& source,
-                std::size_t& file) {
-  for (std::size_t i = 0; i < listing.files.size(); ++i) {
-    if (listing.files[i].name == source) {
-      file = i;
-      return true;
-    }
-  }
-  const std::string base = LowerAscii(BaseName(source));
-  for (std::size_t i = 0; i < listing.files.size(); ++i) {
-    if (LowerAscii(BaseName(listing.files[i].name)) == base) {
-      file = i;
-      return true;
-    }
-  }
-  return false;
-}
-
 std::string Longs(std::int64_t n) {
   return std::to_string(n) + (n == 1 ? " long" : " longs");
 }
@@ -48,14 +23,13 @@ std::string JoinNames(const std::vector<std::string_view>& names) {
 }
 
 // What makes the compiler's count differ, where the listing tells.
-std::string Cause(const AgainstListing& against, const ListedLine* listed,
+std::string Cause(const CompilerListing& listing, const ListedLine* listed,
                   const CountedLine* counted) {
   if (listed == nullptr) return "";
   if (listed->included_bytes > 0) {
     const std::string& file =
         listed->included_file >= 0
-            ? against.listing
-                  .files[static_cast<std::size_t>(listed->included_file)]
+            ? listing.files[static_cast<std::size_t>(listed->included_file)]
                   .name
             : std::string("file");
     return "the included " + file + " emits " +
@@ -80,19 +54,22 @@ std::string Cause(const AgainstListing& against, const ListedLine* listed,
 
 class Comparison {
  public:
-  Comparison(RunState& state, const AgainstListing& against)
+  Comparison(RunState& state, const CompilerListing& listing)
       : state_(state),
-        against_(against),
-        listing_(against.listing),
+        listing_(listing),
+        source_(static_cast<std::size_t>(listing.source_file)),
         lines_(state.counted->lines()) {}
 
-  // The first counted line whose comment the listing does not show; 0 when
-  // each is there.
+  // The first counted line of a closed block whose comment the listing
+  // does not show; 0 when each is there.
   std::int64_t FirstStrangeLine() const {
-    for (const CountedLine& line : lines_) {
-      const ListedLine* listed = listing_.Line(against_.file, line.line);
-      if (listed == nullptr || listed->comment_hash != line.comment_hash) {
-        return line.line;
+    for (const CountedBlock& block : state_.counted->blocks()) {
+      for (std::size_t i = block.first_line; i < block.end_line; ++i) {
+        const CountedLine& line = lines_[i];
+        const ListedLine* listed = listing_.Line(source_, line.line);
+        if (listed == nullptr || listed->comment_hash != line.comment_hash) {
+          return line.line;
+        }
       }
     }
     return 0;
@@ -128,11 +105,11 @@ class Comparison {
         counted = &lines_[next++];
       }
       const std::int64_t velmo = counted ? counted->longs : 0;
-      const ListedLine* listed = listing_.Line(against_.file, line);
+      const ListedLine* listed = listing_.Line(source_, line);
       const std::int64_t compiler = listed ? listed->longs() : 0;
       if (velmo != compiler) {
         Report(block, line, before, velmo, compiler,
-               Cause(against_, listed, counted));
+               Cause(listing_, listed, counted));
       }
       before += velmo;
     }
@@ -194,7 +171,7 @@ class Comparison {
     std::int64_t before = 0;
     for (std::size_t i = block.first_line; i < block.end_line; ++i) {
       if (before == n) {
-        const ListedLine* listed = listing_.Line(against_.file, lines_[i].line);
+        const ListedLine* listed = listing_.Line(source_, lines_[i].line);
         return listed ? listed->address : -1;
       }
       before += lines_[i].longs;
@@ -204,8 +181,8 @@ class Comparison {
   }
 
   std::string_view FileName(std::size_t file) const {
-    return file == against_.file ? std::string_view(state_.input_path)
-                                 : std::string_view(listing_.files[file].name);
+    return file == source_ ? std::string_view(state_.input_path)
+                           : std::string_view(listing_.files[file].name);
   }
 
   void CheckBranches(const CountedBlock& block) {
@@ -216,12 +193,10 @@ class Comparison {
       if (entry < 0) continue;
       for (const std::size_t b : found->second) {
         const ListedBranch& branch = listing_.branches[b];
-        if (branch.execf != block.execf) continue;
-        const ListedLine* listed = listing_.Line(branch.file, branch.line);
-        if (listed == nullptr || listed->address < 0) continue;
+        if (branch.execf != block.execf || branch.address < 0) continue;
         if (branch.execf) {
           CheckExecf(b, variant, entry);
-        } else if (listed->address + listed->bytes != entry) {
+        } else if (branch.address + branch.bytes != entry) {
           Error(FileName(branch.file), branch.line,
                 "this skipf uses " + variant.constant +
                     ", whose first long does not follow it: its bit 0 "
@@ -251,8 +226,8 @@ class Comparison {
   }
 
   RunState& state_;
-  const AgainstListing& against_;
   const CompilerListing& listing_;
+  const std::size_t source_;
   const std::vector<CountedLine>& lines_;
   // The branches that use each name, and the names of each branch.
   std::unordered_map<std::string, std::vector<std::size_t>> uses_;
@@ -268,50 +243,80 @@ class DiscardingOutputFile : public OutputFile {
 
 }  // namespace
 
-std::unique_ptr<AgainstListing> ReadAgainstListing(FileSystem& fs,
+std::unique_ptr<AgainstListing> OpenAgainstListing(FileSystem& fs,
                                                    const std::string& name,
-                                                   const std::string& source,
                                                    std::string& why) {
   auto against = std::make_unique<AgainstListing>();
   against->name = name;
   try {
-    std::unique_ptr<InputFile> file = fs.OpenForReading(name);
-    against->listing = ReadCompilerListing(*file);
+    against->file = fs.OpenForReading(name);
   } catch (const RunFailure& failure) {
     why = failure.cause().empty() ? "cannot read the listing " + name
                                   : failure.cause();
     return nullptr;
   }
-  const CompilerListing& listing = against->listing;
-  if (listing.foreign_row != 0 || listing.files.empty()) {
-    CountBuffer number;
-    why =
-        name + " is no compiler listing" +
-        (listing.foreign_row != 0
-             ? " (line " + std::string(CountText(listing.foreign_row, number)) +
-                   " is no listing row)"
-             : std::string(" (it names no source file)"));
-    return nullptr;
-  }
-  if (!FindSource(listing, source, against->file)) {
-    why = name + " holds no line of " + source +
-          ": it is the listing of another program";
-    return nullptr;
-  }
   return against;
 }
 
-ExitStatus CompareWithListing(RunState& state, const AgainstListing& against) {
-  Comparison comparison(state, against);
-  if (const std::int64_t line = comparison.FirstStrangeLine(); line != 0) {
-    state.messages.WriteOwn(
-        "", 0, "error",
-        against.name + " is not the listing of " + state.input_path +
+namespace {
+
+// The lines of every block, from its first counted line to its last.
+ListingSelection BlockLines(const RunState& state) {
+  ListingSelection selection{state.input_path, {}};
+  const std::vector<CountedLine>& lines = state.counted->lines();
+  for (const CountedBlock& block : state.counted->blocks()) {
+    if (block.first_line == block.end_line) continue;
+    const std::int64_t first = lines[block.first_line].line;
+    const std::int64_t last = lines[block.end_line - 1].line;
+    auto& ranges = selection.ranges;
+    if (!ranges.empty() && ranges.back().second >= first) {
+      ranges.back().second = std::max(ranges.back().second, last);
+    } else {
+      ranges.emplace_back(first, last);
+    }
+  }
+  return selection;
+}
+
+// Why the listing cannot be compared with the source; empty when it can.
+std::string Unfit(const RunState& state, const std::string& name,
+                  const CompilerListing& listing) {
+  if (listing.foreign_row != 0 || listing.files.empty()) {
+    CountBuffer number;
+    return name + " is no compiler listing" +
+           (listing.foreign_row != 0
+                ? " (line " +
+                      std::string(CountText(listing.foreign_row, number)) +
+                      " is no listing row)"
+                : std::string(" (it names no source file)"));
+  }
+  if (listing.source_file < 0) {
+    return name + " holds no line of " + state.input_path +
+           ": it is the listing of another program";
+  }
+  return "";
+}
+
+}  // namespace
+
+ExitStatus CompareWithListing(RunState& state, AgainstListing& against) {
+  const CompilerListing listing =
+      ReadCompilerListing(*against.file, BlockLines(state));
+  std::string why = Unfit(state, against.name, listing);
+  if (why.empty()) {
+    const std::int64_t line = Comparison(state, listing).FirstStrangeLine();
+    if (line != 0) {
+      why = against.name + " is not the listing of " + state.input_path +
             " as it stands (line " + std::to_string(line) +
-            " reads otherwise there): compile it again with -l");
+            " reads otherwise there): compile it again with -l";
+    }
+  }
+  if (!why.empty()) {
+    state.messages.WriteOwn("", 0, "error", why);
     state.messages.Flush();
     return ExitStatus::kStopped;
   }
+  Comparison comparison(state, listing);
   comparison.CompareBlocks();
   state.messages.Flush();
   return comparison.errors() > 0 ? ExitStatus::kCompletedWithErrors

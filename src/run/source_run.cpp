@@ -171,7 +171,7 @@ ExitStatus Run(RunState& state, Session& session,
   std::unique_ptr<AgainstListing> against;
   if (session.options.against) {
     std::string why;
-    against = ReadAgainstListing(fs, *session.options.against, input.path, why);
+    against = OpenAgainstListing(fs, *session.options.against, why);
     if (!against) {
       state.messages.WriteOwn("", 0, "error", why);
       state.messages.Flush();
