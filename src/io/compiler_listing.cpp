@@ -10,7 +10,6 @@ namespace {
 // The columns of a row: "00000 000 00 00 00 00 | text".
 constexpr std::size_t kAddressEnd = 5;
 constexpr std::size_t kBytesStart = 10;
-constexpr std::size_t kBytesPerRow = 4;
 constexpr std::size_t kBar = 22;
 constexpr std::size_t kTextStart = 24;
 // An instruction takes at most two prefix longs (AUGS and AUGD).
@@ -82,20 +81,22 @@ Row ParseRow(std::string_view row) {
     if (digit < 0) return parsed;
     parsed.address = parsed.address * 16 + digit;
   }
-  // The cog address and the bytes: hex digits or blanks in their columns.
+  // The cog address and the bytes: hex digits or blanks in their columns,
+  // the bytes whole.
   const std::size_t end = std::min(row.size(), kBar);
-  for (std::size_t i = kAddressEnd; i < end; ++i) {
-    if (row[i] != ' ' && (kRowColumns[i] != 'x' || HexDigit(row[i]) < 0)) {
+  char padded[kBar];
+  std::memset(padded, ' ', kBar);
+  std::memcpy(padded, row.data(), end);
+  for (std::size_t i = kAddressEnd; i < kBar; ++i) {
+    if (padded[i] != ' ' &&
+        (kRowColumns[i] != 'x' || HexDigit(padded[i]) < 0)) {
       return parsed;
     }
   }
-  for (std::size_t b = 0; b < kBytesPerRow; ++b) {
-    const std::size_t at = kBytesStart + 3 * b;
-    if (at >= end) break;
-    const bool high = row[at] != ' ';
-    const bool low = at + 1 < end && row[at + 1] != ' ';
-    if (high != low) return parsed;
-    if (high) ++parsed.bytes;
+  for (std::size_t at = kBytesStart; at < kBar; at += 3) {
+    const bool high = padded[at] != ' ';
+    if (high != (padded[at + 1] != ' ')) return parsed;
+    parsed.bytes += high;
   }
   if (row.size() > kBar) {
     if (row[kBar] != '|') return parsed;
@@ -500,7 +501,7 @@ void CompilerListingReader::ReadTextRow(std::int64_t address,
   previous_rows_ = -1;
   bool continues = false;
   // The words matter to a label's line, and to a SKIPF or EXECF.
-  const bool may_branch = HasF(text);
+  const bool may_branch = HasF(text.substr(0, text.find('\'')));
   if (count == 0 || may_branch) {
     const std::array<std::string_view, 3> words = FirstWords(code());
     continues = count == 0 && EndsContinued(split.code);
@@ -598,6 +599,13 @@ CompilerListing ReadCompilerListing(InputFile& file,
 
 std::uint64_t ListingCommentHash(std::string_view text) {
   return CommentHash(text, CommentStart(text, nullptr));
+}
+
+std::string_view ListingCodeOf(std::string_view text, std::string& scratch,
+                               std::uint64_t& comment_hash) {
+  const SplitText split = Split(text, scratch);
+  comment_hash = CommentHash(text, split.comment);
+  return split.code;
 }
 
 std::uint64_t ListingNameHash(std::string_view name) {

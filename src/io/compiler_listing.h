@@ -172,6 +172,11 @@ std::uint64_t ListingCommentHash(std::string_view text);
 // left out.
 std::string ListingCode(std::string_view text);
 
+// ListingCode and ListingCommentHash in one pass: the code is a view of
+// `text`, or of `scratch` where brace comments or strings had to go.
+std::string_view ListingCodeOf(std::string_view text, std::string& scratch,
+                               std::uint64_t& comment_hash);
+
 // A name's hash, without regard to case.
 std::uint64_t ListingNameHash(std::string_view name);
 

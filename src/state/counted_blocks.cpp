@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/text.h"
 #include "io/compiler_listing.h"
 
 namespace velmo {
@@ -16,25 +17,23 @@ std::int64_t CountMarks(std::string_view code) {
   return marks;
 }
 
-bool CallsDebug(std::string_view code) {
-  const std::size_t at = code.find_first_not_of(" \t");
-  if (at == std::string_view::npos) return false;
-  std::string word;
-  for (std::size_t i = at; i < code.size() && code[i] != '('; ++i) {
-    char c = code[i];
-    if (c == ' ' || c == '\t') break;
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    word.push_back(c);
-  }
-  return word == "debug";
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The code's first word, and whether another follows it.
+std::string_view FirstWord(std::string_view code, bool& more) {
+  std::size_t start = 0;
+  while (start < code.size() && IsBlank(code[start])) ++start;
+  std::size_t end = start;
+  while (end < code.size() && !IsBlank(code[end])) ++end;
+  std::size_t next = end;
+  while (next < code.size() && IsBlank(code[next])) ++next;
+  more = next < code.size();
+  return code.substr(start, end - start);
 }
 
-bool IsSingleWord(std::string_view code) {
-  const std::size_t start = code.find_first_not_of(" \t");
-  if (start == std::string_view::npos) return false;
-  const std::size_t end = code.find_first_of(" \t", start);
-  return end == std::string_view::npos ||
-         code.find_first_not_of(" \t", end) == std::string_view::npos;
+bool CallsDebug(std::string_view word) {
+  word = word.substr(0, word.find('('));
+  return LowerAscii(word) == "debug";
 }
 
 // The longs before a column's first mark: its placeholders.
@@ -50,9 +49,12 @@ std::int64_t Placeholders(const PatternColumn& column) {
 
 void CountedBlocks::RecordLine(std::int64_t line, std::int64_t longs,
                                std::string_view text) {
-  const std::string code = ListingCode(text);
-  lines_.push_back({line, longs, ListingCommentHash(text), CountMarks(code),
-                    CallsDebug(code), IsSingleWord(code)});
+  std::uint64_t comment_hash = 0;
+  const std::string_view code = ListingCodeOf(text, scratch_, comment_hash);
+  bool more = false;
+  const std::string_view word = FirstWord(code, more);
+  lines_.push_back({line, longs, comment_hash, CountMarks(code),
+                    CallsDebug(word), !word.empty() && !more});
 }
 
 void CountedBlocks::CloseBlock(const BlockState& block,

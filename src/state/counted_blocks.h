@@ -54,6 +54,7 @@ class CountedBlocks {
   std::vector<CountedLine> lines_;
   std::vector<CountedBlock> blocks_;
   std::size_t block_start_ = 0;  // the open block's first line
+  std::string scratch_;
 };
 
 }  // namespace velmo
