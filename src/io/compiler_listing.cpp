@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace velmo {
@@ -87,17 +88,18 @@ Row ParseRow(std::string_view row) {
   char padded[kBar];
   std::memset(padded, ' ', kBar);
   std::memcpy(padded, row.data(), end);
+  // Without a branch a column: rows come by the hundred thousand.
+  bool fits = true;
   for (std::size_t i = kAddressEnd; i < kBar; ++i) {
-    if (padded[i] != ' ' &&
-        (kRowColumns[i] != 'x' || HexDigit(padded[i]) < 0)) {
-      return parsed;
-    }
+    const char c = padded[i];
+    fits &= c == ' ' || (kRowColumns[i] == 'x' && HexDigit(c) >= 0);
   }
   for (std::size_t at = kBytesStart; at < kBar; at += 3) {
     const bool high = padded[at] != ' ';
-    if (high != (padded[at + 1] != ' ')) return parsed;
+    fits &= high == (padded[at + 1] != ' ');
     parsed.bytes += high;
   }
+  if (!fits) return parsed;
   if (row.size() > kBar) {
     if (row[kBar] != '|') return parsed;
     parsed.kind = Row::Kind::kText;
@@ -175,19 +177,28 @@ std::uint64_t CommentHash(std::string_view text, std::size_t start) {
   return hash | 1;  // never 0, which stands for no comment
 }
 
-// Whether `text` holds an "f" or an "F", eight bytes at a time.
-bool HasF(std::string_view text) {
+// Whether the code of `text`, before its first "'", holds an "f" or an
+// "F": eight bytes at a time, for every row of a listing.
+bool CodeHasF(std::string_view text) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  // The high bit of each byte that is zero in `x`, exact up to the first.
+  auto zeros = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighs; };
   std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
+  for (; std::endian::native == std::endian::little && i + 8 <= text.size();
+       i += 8) {
     std::uint64_t word;
     std::memcpy(&word, text.data() + i, 8);
-    // A byte of "f" or "F" becomes 0; the test finds a zero byte.
-    const std::uint64_t x = (word | (kOnes * 0x20)) ^ (kOnes * 'f');
-    if (((x - kOnes) & ~x & kHighs) != 0) return true;
+    const std::uint64_t f = zeros((word | (kOnes * 0x20)) ^ (kOnes * 'f'));
+    const std::uint64_t quote = zeros(word ^ (kOnes * '\''));
+    if (quote != 0) {
+      // Bytes are little-endian in `word`: an "f" before the first quote
+      // stands at a lower bit.
+      return (f & ((quote & (~quote + 1)) - 1)) != 0;
+    }
+    if (f != 0) return true;
   }
-  for (; i < text.size(); ++i) {
+  for (; i < text.size() && text[i] != '\''; ++i) {
     if ((text[i] | 0x20) == 'f') return true;
   }
   return false;
@@ -501,7 +512,7 @@ void CompilerListingReader::ReadTextRow(std::int64_t address,
   previous_rows_ = -1;
   bool continues = false;
   // The words matter to a label's line, and to a SKIPF or EXECF.
-  const bool may_branch = HasF(text.substr(0, text.find('\'')));
+  const bool may_branch = CodeHasF(text);
   if (count == 0 || may_branch) {
     const std::array<std::string_view, 3> words = FirstWords(code());
     continues = count == 0 && EndsContinued(split.code);
