@@ -214,15 +214,6 @@ bool EqualsLower(std::string_view word, std::string_view lower) {
   return true;
 }
 
-std::int64_t CountMarks(std::string_view code) {
-  std::int64_t marks = 0;
-  for (std::size_t at = code.find("##"); at != std::string_view::npos;
-       at = code.find("##", at + 2)) {
-    ++marks;
-  }
-  return marks;
-}
-
 // The code's first three words, split at blanks.
 std::array<std::string_view, 3> FirstWords(std::string_view code) {
   std::array<std::string_view, 3> words;
@@ -479,9 +470,9 @@ void CompilerListingReader::ReadTextRow(std::int64_t address,
       own =
           waiting - std::min(waiting, static_cast<std::size_t>(previous_rows_));
     } else {
-      own = static_cast<std::size_t>(
-          std::min<std::int64_t>(static_cast<std::int64_t>(waiting),
-                                 std::min(CountMarks(code()), kMostPrefixes)));
+      own = static_cast<std::size_t>(std::min<std::int64_t>(
+          static_cast<std::int64_t>(waiting),
+          std::min(ListingPrefixMarks(code()), kMostPrefixes)));
     }
   }
   GivePending(waiting - own);
@@ -499,7 +490,7 @@ void CompilerListingReader::ReadTextRow(std::int64_t address,
     listed->continued = continuation;
     code();
     listed->prefix_marks = static_cast<std::uint8_t>(
-        std::min<std::int64_t>(CountMarks(split.code), 255));
+        std::min<std::int64_t>(ListingPrefixMarks(split.code), 255));
     listed->comment_hash = CommentHash(text, split.comment);
     if (listed->address < 0 && (bytes > 0 || count == 0)) {
       listed->address = Narrow(first);
@@ -524,7 +515,8 @@ void CompilerListingReader::ReadTextRow(std::int64_t address,
         listing_.labels.emplace_back(ListingNameHash(name), address);
         previous_owns_rows_ = !words[1].empty();
         if (previous_owns_rows_ && !IsDataKeyword(Lower(words[1]))) {
-          previous_rows_ = 1 + std::min(CountMarks(split.code), kMostPrefixes);
+          previous_rows_ =
+              1 + std::min(ListingPrefixMarks(split.code), kMostPrefixes);
         }
       }
     }
@@ -610,6 +602,15 @@ CompilerListing ReadCompilerListing(InputFile& file,
 
 std::uint64_t ListingCommentHash(std::string_view text) {
   return CommentHash(text, CommentStart(text, nullptr));
+}
+
+std::int64_t ListingPrefixMarks(std::string_view code) {
+  std::int64_t marks = 0;
+  for (std::size_t at = code.find("##"); at != std::string_view::npos;
+       at = code.find("##", at + 2)) {
+    ++marks;
+  }
+  return marks;
 }
 
 std::string_view ListingCodeOf(std::string_view text, std::string& scratch,

@@ -177,6 +177,9 @@ std::string ListingCode(std::string_view text);
 std::string_view ListingCodeOf(std::string_view text, std::string& scratch,
                                std::uint64_t& comment_hash);
 
+// The "##" that a line's code holds, each counted once.
+std::int64_t ListingPrefixMarks(std::string_view code);
+
 // A name's hash, without regard to case.
 std::uint64_t ListingNameHash(std::string_view name);
 

@@ -8,15 +8,6 @@
 namespace velmo {
 namespace {
 
-std::int64_t CountMarks(std::string_view code) {
-  std::int64_t marks = 0;
-  for (std::size_t at = code.find("##"); at != std::string_view::npos;
-       at = code.find("##", at + 2)) {
-    ++marks;
-  }
-  return marks;
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The code's first word, and whether another follows it.
@@ -53,7 +44,7 @@ void CountedBlocks::RecordLine(std::int64_t line, std::int64_t longs,
   const std::string_view code = ListingCodeOf(text, scratch_, comment_hash);
   bool more = false;
   const std::string_view word = FirstWord(code, more);
-  lines_.push_back({line, longs, comment_hash, CountMarks(code),
+  lines_.push_back({line, longs, comment_hash, ListingPrefixMarks(code),
                     CallsDebug(word), !word.empty() && !more});
 }
 
