@@ -166,18 +166,23 @@ class Comparison {
     }
   }
 
-  // The hub address of the block's long `n`; -1 when the listing has none.
-  std::int64_t LongAddress(const CountedBlock& block, std::int64_t n) const {
+  // The block's long `n`: its line and hub address (-1 when the listing
+  // has none).
+  struct Long {
+    std::int64_t line = 0;
+    std::int64_t address = -1;
+  };
+  Long FindLong(const CountedBlock& block, std::int64_t n) const {
     std::int64_t before = 0;
     for (std::size_t i = block.first_line; i < block.end_line; ++i) {
       if (before == n) {
         const ListedLine* listed = listing_.Line(source_, lines_[i].line);
-        return listed ? listed->address : -1;
+        return {lines_[i].line, listed ? listed->address : -1};
       }
       before += lines_[i].longs;
       if (before > n) break;
     }
-    return -1;
+    return {};
   }
 
   std::string_view FileName(std::size_t file) const {
@@ -189,18 +194,18 @@ class Comparison {
     for (const CountedVariant& variant : block.variants) {
       const auto found = uses_.find(LowerAscii(variant.constant));
       if (found == uses_.end()) continue;
-      const std::int64_t entry = LongAddress(block, variant.first_long);
-      if (entry < 0) continue;
+      const Long entry = FindLong(block, variant.first_long);
+      if (entry.address < 0) continue;
       for (const std::size_t b : found->second) {
         const ListedBranch& branch = listing_.branches[b];
         if (branch.execf != block.execf || branch.address < 0) continue;
         if (branch.execf) {
           CheckExecf(b, variant, entry);
-        } else if (branch.address + branch.bytes != entry) {
+        } else if (branch.address + branch.bytes != entry.address) {
           Error(FileName(branch.file), branch.line,
                 "this skipf uses " + variant.constant +
-                    ", whose first long does not follow it: its bit 0 "
-                    "falls on another long");
+                    ", whose first long (line " + std::to_string(entry.line) +
+                    ") does not follow it: its bit 0 falls on another long");
         }
       }
     }
@@ -208,21 +213,21 @@ class Comparison {
 
   // An EXECF enters at the label in its operand.
   void CheckExecf(std::size_t b, const CountedVariant& variant,
-                  std::int64_t entry) {
+                  const Long& entry) {
     const ListedBranch& branch = listing_.branches[b];
     std::string_view label;
     for (const std::string& name : names_[b]) {
       const std::int64_t address = listing_.LabelAddress(name);
       if (address < 0) continue;
-      if (address == entry) return;
+      if (address == entry.address) return;
       label = name;
     }
     if (label.empty()) return;
     Error(FileName(branch.file), branch.line,
           "this execf enters " + variant.constant + " at " +
-              std::string(label) +
-              ", which is not the variant's first long: its bit 0 falls on "
-              "another long");
+              std::string(label) + ", not at the variant's first long (line " +
+              std::to_string(entry.line) +
+              "): its bit 0 falls on another long");
   }
 
   RunState& state_;
