@@ -88,7 +88,7 @@ Row ParseRow(std::string_view row) {
   char padded[kBar];
   std::memset(padded, ' ', kBar);
   std::memcpy(padded, row.data(), end);
-  // Without a branch a column: rows come by the hundred thousand.
+  // No branch per column: a listing has a row for every line and long.
   bool fits = true;
   for (std::size_t i = kAddressEnd; i < kBar; ++i) {
     const char c = padded[i];
