@@ -485,7 +485,8 @@ void CompilerListingReader::ReadTextRow(std::int64_t address,
   const std::int64_t first =
       pending_.empty() ? address : pending_.front().address;
   pending_.clear();
-  if (ListedLine* listed = Slot(file_, line)) {
+  ListedLine* const listed = Slot(file_, line);
+  if (listed != nullptr) {
     listed->shown = true;
     listed->continued = continuation;
     code();
@@ -514,10 +515,12 @@ void CompilerListingReader::ReadTextRow(std::int64_t address,
       if (!IsSilentKeyword(name)) {
         listing_.labels.emplace_back(ListingNameHash(name), address);
         previous_owns_rows_ = !words[1].empty();
-        if (previous_owns_rows_ && !IsDataKeyword(Lower(words[1]))) {
+        const bool data = IsDataKeyword(Lower(words[1]));
+        if (previous_owns_rows_ && !data) {
           previous_rows_ =
               1 + std::min(ListingPrefixMarks(split.code), kMostPrefixes);
         }
+        if (listed != nullptr) listed->labelled_data = data;
       }
     }
     RecordBranch(split.code, words, line, bytes > 0 || count == 0 ? first : -1,

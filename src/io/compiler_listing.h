@@ -30,6 +30,8 @@ struct ListedLine {
   bool repeated = false;
   // The line before it ended in "...": the two are one statement.
   bool continued = false;
+  // A label, then data ("long", "word", "byte" or "file").
+  bool labelled_data = false;
   // The "##" of the line's code as the compiler read it, macros expanded.
   std::uint8_t prefix_marks = 0;
   // Bytes of other files included at this line, and the first of them.

@@ -75,6 +75,8 @@ TEST(CompilerListingTest, LongsOfEveryKindOfLine) {
   }
   EXPECT_TRUE(listing.Line(table, 15)->repeated);
   EXPECT_TRUE(listing.Line(table, 13)->continued);
+  EXPECT_TRUE(listing.Line(table, 10)->labelled_data);
+  EXPECT_FALSE(listing.Line(table, 17)->labelled_data);
   EXPECT_EQ(listing.Line(table, 5)->prefix_marks, 1);
   EXPECT_EQ(listing.Line(table, 7)->included_file,
             static_cast<std::int32_t>(more));

@@ -46,6 +46,10 @@ std::string Cause(const CompilerListing& listing, const ListedLine* listed,
   if (counted->longs - 1 > counted->code_marks) {
     return "velmo counts ## in a comment, which the compiler passes over";
   }
+  if (listed->labelled_data) {
+    return "the compiler takes the first word for a label and the rest "
+           "for data";
+  }
   if (listed->bytes == 0 && counted->single_word) {
     return "the compiler takes the line's one word for a label";
   }
