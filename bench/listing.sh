@@ -35,7 +35,7 @@ for ((i = 0; i < runs; i++)); do
 done
 plain=$(median <"$out/plain.times")
 listed=$(median <"$out/listing.times")
-listing_mb=$(awk -v s="$(stat -c %s "$out/${name^^}.LST")" 'BEGIN { printf "%.1f", s / 1e6 }')
+listing_mb=$(awk -v s="$(stat -c %s "$out/${name^^}.VLL")" 'BEGIN { printf "%.1f", s / 1e6 }')
 ratio=$(awk -v a="$listed" -v b="$plain" 'BEGIN { printf "%.2f", a / b }')
 echo "$name: ${plain} s without the listing, ${listed} s with it (${listing_mb} MB): ${ratio}x"
 [ "$smoke" = 1 ] && exit 0

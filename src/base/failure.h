@@ -65,6 +65,13 @@ class RunFailure : public std::exception {
   Place cause_line_;
 };
 
+// The reader of standard output has gone (a pipe closed by `head`): the
+// run ends at once and quietly, as a filter's does, with its temporary
+// files removed on the way out, and the process then ends by SIGPIPE. It
+// is no RunFailure: nothing catches it before the entry, so no report is
+// written and no later source is run.
+class StandardOutputGone {};
+
 }  // namespace velmo
 
 #endif  // VELMO_BASE_FAILURE_H_

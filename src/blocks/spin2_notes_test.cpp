@@ -290,6 +290,35 @@ TEST(Spin2NotesTest, EachTrapAndEachCleanShape) {
        "'''\r\n",
        "DEMO.SPIN2:1: note: definition passed over: a pattern name begins with "
        "a letter, and 2way begins with 2; rename the variant\n"},
+      // Another marker with only a tab behind it closes the block quietly.
+      {"",
+       "'A ''' a\r\n"
+       "        nop             ' a\r\n"
+       "''\t\r\n",
+       ""},
+      // A marker indented by a tab.
+      {"",
+       "'A ''' a\r\n"
+       "        nop             ' a\r\n"
+       "\t'''\r\n",
+       "DEMO.SPIN2:3: note: indented marker ''' does not close the block: a "
+       "closing line begins with the marker in column 1; move it there\n"
+       "DEMO.SPIN2:1: note: the block opened here (A) is still open at the end "
+       "of the source, so velmo writes nothing for it; close it with a line "
+       "that begins with ''' in column 1\n"},
+      // A name that begins with an underscore.
+      {"",
+       "'_way ''' a\r\n"
+       "        nop ' a\r\n"
+       "'''\r\n",
+       "DEMO.SPIN2:1: note: definition passed over: a pattern name begins with "
+       "a letter, and _way begins with _; rename the variant\n"},
+      // A label with a tab behind it is read as a label alone.
+      {"",
+       "'A ''' a\t(the first)\r\n"
+       "        nop ' a\r\n"
+       "'''\r\n",
+       ""},
       // A constant that replaces a built-in symbol.
       {"",
        "'clkfreq ''' a\r\n"

@@ -1,6 +1,6 @@
 #include "io/file_names.h"
 
-#include <sys/stat.h>
+#include "io/system_calls.h"
 
 namespace velmo {
 
@@ -12,7 +12,7 @@ std::size_t FileNameStart(std::string_view path) {
 
 bool SystemExists(const std::string& name) {
   struct stat info;
-  return ::stat(name.c_str(), &info) == 0;
+  return VELMO_SYSTEM_CALL(stat)(name.c_str(), &info) == 0;
 }
 
 }  // namespace velmo

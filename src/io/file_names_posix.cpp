@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "io/file_names.h"
+#include "io/system_calls.h"
 
 namespace velmo {
 
@@ -17,7 +18,8 @@ std::string SystemStoredName(const std::string& name) { return name; }
 std::vector<std::string> SystemEntriesIgnoringCase(const std::string& directory,
                                                    std::string_view file_name) {
   std::vector<std::string> entries;
-  DIR* listing = ::opendir(directory.empty() ? "." : directory.c_str());
+  DIR* listing =
+      VELMO_SYSTEM_CALL(opendir)(directory.empty() ? "." : directory.c_str());
   if (listing == nullptr) return entries;
   const std::string wanted = LowerAscii(file_name);
   while (const dirent* entry = ::readdir(listing)) {

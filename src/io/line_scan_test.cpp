@@ -49,13 +49,24 @@ std::vector<std::string> Sources() {
   return sources;
 }
 
-// The wide ways this build and processor can try: each is held to the
-// byte-at-a-time scan.
-std::vector<ScanWidth> WideWays() {
-  std::vector<ScanWidth> ways = {ScanWidth::k16};
-  if (WidestScan() == ScanWidth::k32) ways.push_back(ScanWidth::k32);
-  return ways;
-}
+// Each wide way is held to the byte-at-a-time scan; one that this build or
+// processor lacks is reported as skipped, not as passed.
+class WideScanTest : public testing::TestWithParam<ScanWidth> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == ScanWidth::k32 && WidestScan() != ScanWidth::k32) {
+      GTEST_SKIP() << "the 32-byte scan needs AVX2, which this build or "
+                      "processor lacks";
+    }
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Widths, WideScanTest,
+                         testing::Values(ScanWidth::k16, ScanWidth::k32),
+                         [](const testing::TestParamInfo<ScanWidth>& width) {
+                           return width.param == ScanWidth::k16 ? "Bytes16"
+                                                                : "Bytes32";
+                         });
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 // The scan asks the processor itself; the compiler's test is the reference.
@@ -70,23 +81,22 @@ PlainLines ByByte(const std::string& data, std::size_t from, std::size_t to,
   return ScanPlainLinesAs(ScanWidth::k1, data.data(), from, to, filter);
 }
 
-TEST(LineScanTest, ChunksAgreeWithBytes) {
+TEST_P(WideScanTest, ChunksAgreeWithBytes) {
   // Each source at every start and cut against the byte-at-a-time scan,
   // behind and before runs of plain text long enough for the wide ways.
   const std::string lead = std::string(40, 'a') + "\r\n" +
                            std::string(30, 'b') + "\n" + std::string(9, 'c');
-  for (const ScanWidth way : WideWays()) {
-    for (const std::string& source : Sources()) {
-      const std::string data = lead + source + lead + lead;
-      for (const LineFilter& filter : {kPair, kEither, kPairAndComments}) {
-        for (std::size_t from : {std::size_t{0}, std::size_t{42}}) {
-          for (std::size_t to = from; to <= data.size(); ++to) {
-            const PlainLines fast =
-                ScanPlainLinesAs(way, data.data(), from, to, filter);
-            const PlainLines slow = ByByte(data, from, to, filter);
-            ASSERT_EQ(fast.count, slow.count) << testing::PrintToString(data);
-            ASSERT_EQ(fast.next, slow.next) << testing::PrintToString(data);
-          }
+  const ScanWidth way = GetParam();
+  for (const std::string& source : Sources()) {
+    const std::string data = lead + source + lead + lead;
+    for (const LineFilter& filter : {kPair, kEither, kPairAndComments}) {
+      for (std::size_t from : {std::size_t{0}, std::size_t{42}}) {
+        for (std::size_t to = from; to <= data.size(); ++to) {
+          const PlainLines fast =
+              ScanPlainLinesAs(way, data.data(), from, to, filter);
+          const PlainLines slow = ByByte(data, from, to, filter);
+          ASSERT_EQ(fast.count, slow.count) << testing::PrintToString(data);
+          ASSERT_EQ(fast.next, slow.next) << testing::PrintToString(data);
         }
       }
     }
@@ -94,24 +104,23 @@ TEST(LineScanTest, ChunksAgreeWithBytes) {
   EXPECT_EQ(ScanPlainLines(lead.data(), 0, lead.size(), kPair).count, 2);
 }
 
-TEST(LineScanTest, LongLinesNearTheLimit) {
+TEST_P(WideScanTest, LongLinesNearTheLimit) {
   const std::size_t limit = static_cast<std::size_t>(kTextLimit);
   // Every length around the limit, at every place against the chunks.
-  for (const ScanWidth way : WideWays()) {
-    for (std::size_t length = limit - 65; length <= limit + 65; ++length) {
-      for (std::size_t lead = 0; lead < 64; lead += 5) {
-        for (const char* end : {"\r\n", "\n", "\r"}) {
-          const std::string data = std::string(lead, 'a') + "\n" +
-                                   std::string(length, 'x') + end +
-                                   "next line\r\n" + std::string(80, 'y');
-          const PlainLines fast =
-              ScanPlainLinesAs(way, data.data(), 0, data.size(), kPair);
-          const PlainLines slow = ByByte(data, 0, data.size(), kPair);
-          ASSERT_EQ(fast.count, slow.count) << length << end << lead;
-          ASSERT_EQ(fast.next, slow.next) << length << end << lead;
-          // A line past the limit is left for the reader, which refuses it.
-          ASSERT_EQ(fast.count, length <= limit ? 3 : 1) << length << end;
-        }
+  const ScanWidth way = GetParam();
+  for (std::size_t length = limit - 65; length <= limit + 65; ++length) {
+    for (std::size_t lead = 0; lead < 64; lead += 5) {
+      for (const char* end : {"\r\n", "\n", "\r"}) {
+        const std::string data = std::string(lead, 'a') + "\n" +
+                                 std::string(length, 'x') + end +
+                                 "next line\r\n" + std::string(80, 'y');
+        const PlainLines fast =
+            ScanPlainLinesAs(way, data.data(), 0, data.size(), kPair);
+        const PlainLines slow = ByByte(data, 0, data.size(), kPair);
+        ASSERT_EQ(fast.count, slow.count) << length << end << lead;
+        ASSERT_EQ(fast.next, slow.next) << length << end << lead;
+        // A line past the limit is left for the reader, which refuses it.
+        ASSERT_EQ(fast.count, length <= limit ? 3 : 1) << length << end;
       }
     }
   }

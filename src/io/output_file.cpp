@@ -125,7 +125,7 @@ std::unique_ptr<OutputFile> CreateSystemOutputFile(const std::string& path,
                                                    const std::string& name) {
   const std::string target = FollowLinks(path);
   struct stat existing;
-  const bool exists = ::stat(target.c_str(), &existing) == 0;
+  const bool exists = VELMO_SYSTEM_CALL(stat)(target.c_str(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) {
     throw RunFailure(kAccessError, name, SystemCause("create", name, EISDIR));
   }

@@ -37,7 +37,10 @@ mode_t NewFileMode() {
 std::string FollowLinks(std::string path) {
   for (int depth = 0; depth < 40; ++depth) {
     struct stat info;
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+    if (VELMO_SYSTEM_CALL(lstat)(path.c_str(), &info) != 0 ||
+        !S_ISLNK(info.st_mode)) {
+      break;
+    }
     std::string target;
     if (!ReadLink(path, target)) break;
     // A relative link is read from the link's own directory.
@@ -47,7 +50,9 @@ std::string FollowLinks(std::string path) {
   return path;
 }
 
-int CreateUniqueFile(std::string& name) { return ::mkstemp(name.data()); }
+int CreateUniqueFile(std::string& name) {
+  return VELMO_SYSTEM_CALL(mkstemp)(name.data());
+}
 
 bool RenameOver(const std::string& from, const std::string& to) {
   return VELMO_SYSTEM_CALL(rename)(from.c_str(), to.c_str()) == 0;
@@ -62,7 +67,7 @@ void TakePermissions(int fd, const struct stat* replaced) {
   }
   (void)VELMO_SYSTEM_CALL(fchmod)(fd, replaced->st_mode & 07777);
   if (replaced->st_uid != ::geteuid() || replaced->st_gid != ::getegid()) {
-    (void)!::fchown(fd, replaced->st_uid, replaced->st_gid);
+    (void)!VELMO_SYSTEM_CALL(fchown)(fd, replaced->st_uid, replaced->st_gid);
   }
 }
 

@@ -31,6 +31,12 @@ enum Call {
   kUnlink,
   kFchmod,
   kReadlink,
+  kFstat,
+  kStat,
+  kLstat,
+  kMkstemp,
+  kFchown,
+  kOpendir,
   kCallCount
 };
 
@@ -46,6 +52,9 @@ std::array<Fault, kCallCount> faults;
 void FailNext(Call call, int error, int skipped = 0) {
   faults[call] = Fault{error, skipped, true};
 }
+
+// The fault set up for `call` has happened.
+bool Triggered(Call call) { return !faults[call].armed; }
 
 bool Fails(Call call) {
   Fault& fault = faults[call];
@@ -85,6 +94,25 @@ int fchmod(int fd, mode_t mode) {
 }
 ssize_t readlink(const char* path, char* buffer, std::size_t size) {
   return Fails(kReadlink) ? -1 : ::readlink(path, buffer, size);
+}
+int fstat(int fd, struct stat* info) {
+  if (!Fails(kFstat)) return ::fstat(fd, info);
+  // What a failed call leaves is not to be read: here, a directory's mode.
+  info->st_mode = S_IFDIR;
+  return -1;
+}
+int stat(const char* path, struct stat* info) {
+  return Fails(kStat) ? -1 : ::stat(path, info);
+}
+int lstat(const char* path, struct stat* info) {
+  return Fails(kLstat) ? -1 : ::lstat(path, info);
+}
+int mkstemp(char* name) { return Fails(kMkstemp) ? -1 : ::mkstemp(name); }
+int fchown(int fd, uid_t owner, gid_t group) {
+  return Fails(kFchown) ? -1 : ::fchown(fd, owner, group);
+}
+DIR* opendir(const char* path) {
+  return Fails(kOpendir) ? nullptr : ::opendir(path);
 }
 }  // namespace system_call
 
@@ -168,6 +196,7 @@ TEST_F(OutputFileTest, FailureLeavesTargetAndNoTemporaryFile) {
 
 TEST_F(OutputFileTest, InterruptedWriteGoesOn) {
   EXPECT_EQ(WriteWhole("T.VLM", "new bytes", kWrite, EINTR), "");
+  EXPECT_TRUE(Triggered(kWrite));
   EXPECT_EQ(Get("T.VLM"), "new bytes");
   EXPECT_EQ(Listing(), std::set<std::string>{"T.VLM"});
 }
@@ -179,6 +208,7 @@ TEST_F(OutputFileTest, InterruptedReadGoesOn) {
   char buffer[64];
   EXPECT_EQ(std::string(buffer, file->Read(buffer, sizeof buffer)),
             "source bytes");
+  EXPECT_TRUE(Triggered(kRead));
 }
 
 TEST_F(OutputFileTest, FailedReadStopsTheRun) {
@@ -192,6 +222,48 @@ TEST_F(OutputFileTest, FailedReadStopsTheRun) {
   } catch (const RunFailure& failure) {
     EXPECT_EQ(failure.message(), kAccessError);
   }
+}
+
+// The temporary file cannot be made: the run stops as an open would, with
+// the target as it was.
+TEST_F(OutputFileTest, TemporaryFileThatCannotBeMadeStopsTheRun) {
+  const struct {
+    int error;
+    const char* message;
+  } rows[] = {
+      {EACCES, kAccessError}, {ENOSPC, kDiskFull}, {EMFILE, kTooManyFiles}};
+  for (const auto& row : rows) {
+    Put("T.VLM", "old");
+    FailNext(kMkstemp, row.error);
+    EXPECT_EQ(WriteWhole("T.VLM", "new"), row.message) << row.error;
+    EXPECT_EQ(Get("T.VLM"), "old") << row.error;
+    EXPECT_EQ(Listing(), std::set<std::string>{"T.VLM"}) << row.error;
+  }
+}
+
+// An opened source whose kind cannot be told is not read: its failure is
+// reported with the system's reason.
+TEST_F(OutputFileTest, SourceWhoseKindCannotBeToldIsNotRead) {
+  Put("S", "source bytes");
+  FailNext(kFstat, EIO);
+  try {
+    fs_->OpenForReading(Path("S"));
+    ADD_FAILURE() << "no failure";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.message(), kAccessError);
+    EXPECT_EQ(failure.cause(),
+              "cannot read " + Path("S") + ": " + SystemReason(EIO));
+  }
+}
+
+// A directory that cannot be listed holds no name in another case.
+TEST_F(OutputFileTest, UnlistableDirectoryGivesNoOtherCase) {
+  Put("demo.spin2", "");
+  EXPECT_EQ(fs_->EntriesIgnoringCase(directory_ + "/", "DEMO.SPIN2"),
+            std::vector<std::string>{Path("demo.spin2")});
+  FailNext(kOpendir, EACCES);
+  EXPECT_TRUE(fs_->EntriesIgnoringCase(directory_ + "/", "DEMO.SPIN2").empty());
+  EXPECT_TRUE(Triggered(kOpendir));
 }
 
 // The file that is replaced must take writes; when it does not, nothing
@@ -216,7 +288,17 @@ TEST_F(OutputFileTest, FailedModeChangeKeepsTheOutput) {
   Put("T.VLM", "old");
   FailNext(kFchmod, EPERM);
   EXPECT_EQ(WriteWhole("T.VLM", "newer"), "");
+  EXPECT_TRUE(Triggered(kFchmod));
   EXPECT_EQ(Get("T.VLM"), "newer");
+}
+
+// Each file being written has its slot in the signal cleanup: one more
+// than there are slots ends the program, and never goes unguarded.
+TEST_F(OutputFileTest, OneFileMoreThanTheSlotsFailsLoudly) {
+  auto output = fs_->CreateForWriting(Path("T.VLM"));
+  auto listing = fs_->CreateForWriting(Path("T.LST"));
+  EXPECT_DEATH(fs_->CreateForWriting(Path("U.VLM")),
+               "check failed: slot < kTemporarySlots");
 }
 
 // The longest name a file system allows still gets its temporary file.
@@ -282,18 +364,24 @@ namespace {
 TEST_F(OutputFileTest, OutOfMemoryLeavesNoTemporaryFile) {
   Put("T.VLM", "old");
   const std::string path = Path("T.VLM");
-  for (long n = 0; n < 1000; ++n) {
+  long failed = 0;
+  bool created = false;
+  for (long n = 0; n < 1000 && !created; ++n) {
     allocations_left = n;
     try {
       auto file = fs_->CreateForWriting(path);
-      allocations_left = -1;
-      break;
+      created = true;
     } catch (const std::bad_alloc&) {
-      allocations_left = -1;
+      ++failed;
     }
+    allocations_left = -1;
+    if (created) break;
     EXPECT_EQ(Listing(), std::set<std::string>{"T.VLM"}) << n;
     EXPECT_EQ(Get("T.VLM"), "old") << n;
   }
+  // Starting the file allocates, so some of the runs above failed.
+  EXPECT_GT(failed, 0);
+  EXPECT_TRUE(created);
 }
 
 }  // namespace

@@ -16,6 +16,10 @@ class StandardOutputFile : public OutputFile {
   Console& console_;
 };
 
+// Compares exactly while the bytes agree. At the first difference, when
+// the file has LF where this run writes CR LF, it goes on comparing with
+// each CR LF taken as LF: a file whose line ends alone differ (a checkout
+// that turned them) is told apart from one that is out of date.
 class ComparingOutputFile : public OutputFile {
  public:
   ComparingOutputFile(std::unique_ptr<InputFile> old, Comparison& result)
@@ -25,6 +29,10 @@ class ComparingOutputFile : public OutputFile {
 
   void Write(std::string_view bytes) override {
     if (Decided()) return;
+    if (lf_only_) {
+      CompareAsLf(bytes);
+      return;
+    }
     old_bytes_.resize(bytes.size());
     const std::size_t got = ReadFully(old_bytes_.data(), bytes.size());
     const auto mismatch =
@@ -32,12 +40,33 @@ class ComparingOutputFile : public OutputFile {
                       old_bytes_.begin() + static_cast<std::ptrdiff_t>(got));
     const std::int64_t lines = std::count(bytes.begin(), mismatch.first, '\n');
     lines_ += lines;
-    if (mismatch.first != bytes.end()) Differ();
+    if (mismatch.first == bytes.end()) return;
+    const auto at = static_cast<std::size_t>(mismatch.first - bytes.begin());
+    if (bytes[at] != '\r' || at == got || old_bytes_[at] != '\n') {
+      Differ();
+      return;
+    }
+    // The old bytes read beyond this point are compared first.
+    lf_only_ = true;
+    first_difference_ = lines_ + 1;
+    ahead_.assign(old_bytes_.begin() + static_cast<std::ptrdiff_t>(at),
+                  old_bytes_.begin() + static_cast<std::ptrdiff_t>(got));
+    CompareAsLf(bytes.substr(at));
   }
 
   void Commit() override {
+    if (Decided()) return;
     char extra;
-    if (!Decided() && ReadFully(&extra, 1) > 0) Differ();
+    if (!lf_only_) {
+      if (ReadFully(&extra, 1) > 0) Differ();
+      return;
+    }
+    if (cr_held_ && !MatchOld('\r')) return;
+    if (NextOld(extra)) {
+      DifferAsLf();
+      return;
+    }
+    result_.verdict = Comparison::Verdict::kLineEndsDiffer;
   }
 
  private:
@@ -45,6 +74,11 @@ class ComparingOutputFile : public OutputFile {
   void Differ() {
     result_.verdict = Comparison::Verdict::kDiffers;
     result_.line = lines_ + 1;
+  }
+  // Out of date after all: the first difference stands.
+  void DifferAsLf() {
+    result_.verdict = Comparison::Verdict::kDiffers;
+    result_.line = first_difference_;
   }
   std::size_t ReadFully(char* buffer, std::size_t size) {
     std::size_t got = 0;
@@ -56,10 +90,49 @@ class ComparingOutputFile : public OutputFile {
     return got;
   }
 
+  // The bytes with each CR LF taken as LF; a CR at the end of `bytes` waits
+  // for the next byte.
+  void CompareAsLf(std::string_view bytes) {
+    for (const char c : bytes) {
+      if (cr_held_) {
+        cr_held_ = false;
+        if (c != '\n' && !MatchOld('\r')) return;
+      }
+      if (c == '\r') {
+        cr_held_ = true;
+      } else if (!MatchOld(c)) {
+        return;
+      }
+    }
+  }
+  bool MatchOld(char c) {
+    char old;
+    if (NextOld(old) && old == c) return true;
+    DifferAsLf();
+    return false;
+  }
+  // The next byte of the file, from what was read ahead first.
+  bool NextOld(char& c) {
+    if (ahead_at_ == ahead_.size()) {
+      ahead_.resize(kReadAhead);
+      ahead_.resize(ReadFully(ahead_.data(), kReadAhead));
+      ahead_at_ = 0;
+      if (ahead_.empty()) return false;
+    }
+    c = ahead_[ahead_at_++];
+    return true;
+  }
+
+  static constexpr std::size_t kReadAhead = 1 << 16;
   std::unique_ptr<InputFile> old_;
   Comparison& result_;
   std::vector<char> old_bytes_;
   std::int64_t lines_ = 0;  // whole lines found equal
+  bool lf_only_ = false;    // comparing with CR LF taken as LF
+  bool cr_held_ = false;
+  std::int64_t first_difference_ = 0;
+  std::vector<char> ahead_;
+  std::size_t ahead_at_ = 0;
 };
 
 }  // namespace

@@ -16,7 +16,9 @@ namespace velmo {
 std::unique_ptr<OutputFile> MakeStandardOutputFile(Console& console);
 
 struct Comparison {
-  enum class Verdict { kSame, kDiffers, kMissing };
+  // kLineEndsDiffer: the file has LF where the output has CR LF, and is
+  // otherwise the same.
+  enum class Verdict { kSame, kDiffers, kLineEndsDiffer, kMissing };
   Verdict verdict = Verdict::kSame;
   std::int64_t line = 0;  // the first line that differs
 };

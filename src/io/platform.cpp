@@ -33,7 +33,10 @@ class SystemInputFile : public InputFile {
 
   std::int64_t Size() override {
     struct stat info;
-    if (::fstat(fd_.get(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    if (VELMO_SYSTEM_CALL(fstat)(fd_.get(), &info) != 0 ||
+        !S_ISREG(info.st_mode)) {
+      return -1;
+    }
     return static_cast<std::int64_t>(info.st_size);
   }
 
@@ -70,8 +73,13 @@ class SystemFileSystem : public FileSystem {
                        SystemCause("read", name, error));
     }
     struct stat info;
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-      const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    int error = 0;
+    if (VELMO_SYSTEM_CALL(fstat)(fd, &info) != 0) {
+      error = errno;
+    } else if (S_ISDIR(info.st_mode)) {
+      error = EISDIR;
+    }
+    if (error != 0) {
       VELMO_SYSTEM_CALL(close)(fd);
       throw RunFailure(kAccessError, name, SystemCause("read", name, error));
     }
@@ -123,6 +131,9 @@ void WriteToStream(std::FILE* stream, std::string_view text,
   if (std::fflush(stream) == 0 && written) return;
   const int error = errno;
   std::clearerr(stream);
+#ifdef EPIPE
+  if (error == EPIPE && stream == stdout) throw StandardOutputGone();
+#endif
   throw RunFailure(error == ENOSPC ? kDiskFull : kAccessError, stream_name,
                    std::string("cannot write to ") + stream_name + ": " +
                        SystemReason(error));
@@ -130,6 +141,8 @@ void WriteToStream(std::FILE* stream, std::string_view text,
 
 class SystemConsole : public Console {
  public:
+  explicit SystemConsole(bool output_closed) : output_closed_(output_closed) {}
+
   void Write(std::string_view text) override {
     WriteToStream(stdout, text, "standard output");
   }
@@ -159,7 +172,12 @@ class SystemConsole : public Console {
 
   bool StandardOutputIsTerminal() override { return IsTerminal(1); }
 
+  bool StandardOutputIsClosed() override { return output_closed_; }
+
   void WaitForKey() override { WaitForKeyPress(); }
+
+ private:
+  bool output_closed_;
 };
 
 }  // namespace
@@ -168,8 +186,8 @@ std::unique_ptr<FileSystem> MakeSystemFileSystem() {
   return std::make_unique<SystemFileSystem>();
 }
 
-std::unique_ptr<Console> MakeSystemConsole() {
-  return std::make_unique<SystemConsole>();
+std::unique_ptr<Console> MakeSystemConsole(bool output_closed) {
+  return std::make_unique<SystemConsole>(output_closed);
 }
 
 }  // namespace velmo

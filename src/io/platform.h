@@ -68,7 +68,8 @@ class Console {
  public:
   virtual ~Console() = default;
   // Write to standard output and standard error; a write that fails throws
-  // like a file's.
+  // like a file's, or StandardOutputGone when standard output's reader has
+  // gone.
   virtual void Write(std::string_view text) = 0;
   virtual void WriteError(std::string_view text) = 0;
   // One answer line without its line end; false when none can be read.
@@ -81,13 +82,17 @@ class Console {
   virtual std::string Environment(const char* name) = 0;
   // Standard output is a terminal.
   virtual bool StandardOutputIsTerminal() { return false; }
+  // Standard output was closed when the program started: what is written
+  // there goes nowhere.
+  virtual bool StandardOutputIsClosed() { return false; }
   // Empties the keyboard buffer and waits for one key, without echo.
   virtual void WaitForKey() = 0;
 };
 
 // The real operating system.
 std::unique_ptr<FileSystem> MakeSystemFileSystem();
-std::unique_ptr<Console> MakeSystemConsole();
+// `output_closed`: standard output was closed at the start.
+std::unique_ptr<Console> MakeSystemConsole(bool output_closed = false);
 
 }  // namespace velmo
 

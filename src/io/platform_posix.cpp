@@ -5,12 +5,16 @@
 
 #include "io/platform_system.h"
 #include "io/signal_cleanup.h"
+#include "io/system_calls.h"
 
 namespace velmo {
 
 bool SameFileOnDisk(const std::string& a, const std::string& b) {
   struct stat x, y;
-  if (::stat(a.c_str(), &x) != 0 || ::stat(b.c_str(), &y) != 0) return false;
+  if (VELMO_SYSTEM_CALL(stat)(a.c_str(), &x) != 0 ||
+      VELMO_SYSTEM_CALL(stat)(b.c_str(), &y) != 0) {
+    return false;
+  }
   return x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "base/check.h"
+
 namespace velmo {
 namespace {
 
@@ -19,14 +21,18 @@ std::atomic<bool> has_temporary_file[kTemporarySlots] = {false, false};
 int RegisterTemporaryFile(const std::string& path, int fd) noexcept {
   // A path this long cannot be one.
   if (path.size() >= sizeof temporary_files[0]) return kNoTemporarySlot;
-  for (int slot = 0; slot < kTemporarySlots; ++slot) {
-    if (has_temporary_file[slot].load(std::memory_order_relaxed)) continue;
-    std::memcpy(temporary_files[slot], path.c_str(), path.size() + 1);
-    temporary_fds[slot].store(fd, std::memory_order_relaxed);
-    has_temporary_file[slot].store(true, std::memory_order_release);
-    return slot;
+  int slot = 0;
+  while (slot < kTemporarySlots &&
+         has_temporary_file[slot].load(std::memory_order_relaxed)) {
+    ++slot;
   }
-  return kNoTemporarySlot;
+  // A run writes no more files at once than there are slots: one more
+  // would lose its cleanup in silence.
+  VELMO_CHECK(slot < kTemporarySlots);
+  std::memcpy(temporary_files[slot], path.c_str(), path.size() + 1);
+  temporary_fds[slot].store(fd, std::memory_order_relaxed);
+  has_temporary_file[slot].store(true, std::memory_order_release);
+  return slot;
 }
 
 void ForgetTemporaryFile(int slot) noexcept {

@@ -14,13 +14,20 @@ namespace velmo {
 // Makes SIGINT, SIGTERM and SIGHUP remove the output being written and
 // restore the terminal before the process ends by the same signal; a signal
 // ignored at the start stays ignored. SIGPIPE is ignored, so that a closed
-// standard output is a failed write. Called once, by the entry.
+// standard output is a failed write, which the run ends quietly and the
+// entry then ends by SIGPIPE (EndAsBrokenPipe). Called once, by the entry.
 void InstallSignalCleanup();
+
+// Ends the process as a broken pipe ends a filter: by SIGPIPE with its
+// default action. Called by the entry once the run's files are cleaned
+// up. Where there is no SIGPIPE (Windows) it returns.
+void EndAsBrokenPipe();
 
 // The temporary files that a signal removes, each open as its `fd`: the
 // output's and the listing's, in a slot each. Register gives the slot to
-// forget, kNoTemporarySlot when none is free or the path is too long.
-// Nothing here allocates.
+// forget, kNoTemporarySlot when the path is too long; with every slot
+// taken it ends the program, as a broken check does. Nothing here
+// allocates.
 inline constexpr int kTemporarySlots = 2;
 inline constexpr int kNoTemporarySlot = -1;
 int RegisterTemporaryFile(const std::string& path, int fd) noexcept;

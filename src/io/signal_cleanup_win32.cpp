@@ -31,6 +31,8 @@ void CleanUpOn(int signal_number) {
 
 }  // namespace
 
+void EndAsBrokenPipe() {}
+
 void InstallSignalCleanup() {
   CleanUpOn(SIGINT);
   CleanUpOn(SIGTERM);

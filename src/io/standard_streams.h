@@ -7,10 +7,18 @@
 
 namespace velmo {
 
+// Which of the standard streams the caller closed.
+struct ClosedStreams {
+  bool input = false;
+  bool output = false;
+  bool error = false;
+};
+
 // Opens the null device on each of descriptors 0 to 2 that is closed, so
-// that no file of the run can take one. Called first, by the entry. Windows
-// gives no such descriptor to a file, and there this does nothing.
-void OpenClosedStandardStreams();
+// that no file of the run can take one, and tells which were. Called
+// first, by the entry. Windows gives no such descriptor to a file, and
+// there this does nothing.
+ClosedStreams OpenClosedStandardStreams();
 
 }  // namespace velmo
 

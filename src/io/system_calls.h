@@ -16,6 +16,7 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <dirent.h>
 #include <unistd.h>
 #endif
 
@@ -34,6 +35,12 @@ int rename(const char* from, const char* to);
 int unlink(const char* path);
 int fchmod(int fd, mode_t mode);
 ssize_t readlink(const char* path, char* buffer, std::size_t size);
+int fstat(int fd, struct stat* info);
+int stat(const char* path, struct stat* info);
+int lstat(const char* path, struct stat* info);
+int mkstemp(char* name);
+int fchown(int fd, uid_t owner, gid_t group);
+DIR* opendir(const char* path);
 }  // namespace velmo::system_call
 #define VELMO_SYSTEM_CALL(name) ::velmo::system_call::name
 #else

@@ -87,6 +87,33 @@ TEST(BlockListingTest, WorkedExample) {
             "' Errors = 0\n");
 }
 
+// A pattern that fills the instruction's reach leaves none of it free.
+TEST(BlockListingTest, PatternThatFillsItsReach) {
+  const struct {
+    const char* marker;
+    int longs;
+    const char* bits;
+  } cases[] = {
+      {"''", 21, "highest bit 20, 1 of 22 free"},
+      {"''", 22, "highest bit 21, 0 of 22 free"},
+      {"''", 23, "highest bit 22, 1 beyond the 22 bits"},
+      {"'''", 32, "highest bit 31, 0 of 32 free"},
+      {"'''", 33, "highest bit 32, 1 beyond the 32 bits"},
+  };
+  for (const auto& c : cases) {
+    TestRun run;
+    run.StartListing();
+    std::string source = std::string("'PathA ") + c.marker + " a\r\n";
+    for (int n = 1; n < c.longs; ++n) source.append("  nop ' |\r\n");
+    source.append("  nop ' a\r\n").append(c.marker);
+    run.Feed({source});
+    const std::string listing = run.Listing();
+    EXPECT_NE(listing.find(c.bits), std::string::npos)
+        << c.marker << " " << c.longs << ":\n"
+        << listing;
+  }
+}
+
 TEST(BlockListingTest, ColourMarksOnlyTheMarks) {
   TestRun run;
   run.StartListing(true);

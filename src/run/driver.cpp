@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "io/file_names.h"
 #include "io/name_lookup.h"
 #include "run/session.h"
 #include "run/source_name.h"
@@ -12,37 +13,58 @@
 namespace velmo {
 namespace {
 
-std::string AskForSourceName(Console& console) {
+std::string AskForSourceName(Session& session) {
   for (;;) {
-    console.Write("Source input file? ");
+    WriteConsoleLine(session, "Source input file? ");
     std::string answer;
-    if (!console.ReadAnswerLine(answer)) {
+    if (!session.console.ReadAnswerLine(answer)) {
       throw RunFailure(kInputPastEnd, "standard input");
     }
     const std::optional<std::string> item = PromptItem(answer);
     if (!item) {
-      console.Write("Redo from start\n");
+      WriteConsoleLine(session, "Redo from start\n");
       continue;
     }
     if (!item->empty()) return *item;
   }
 }
 
+// Where the current directory has no settings file: one beside a source
+// named with a directory, as the user may have meant to run there; empty
+// when there is none.
+std::string SettingsBesideASource(FileSystem& fs,
+                                  const std::vector<std::string>& sources) {
+  for (const std::string& source : sources) {
+    const std::size_t directory = FileNameStart(source);
+    if (directory == 0) continue;
+    const FoundName beside =
+        LookUpName(fs, {source.substr(0, directory) + kSettingsFileName});
+    if (fs.Exists(beside.path)) return beside.path;
+  }
+  return "";
+}
+
 // The settings file: the one -c names, as given, or VELMO.INI in the
 // current directory, found without regard to case when no file has that
 // exact name.
 Settings ReadSettings(Session& session, MessageStream& messages, Place& place,
-                      std::string& path) {
+                      std::string& path,
+                      const std::vector<std::string>& sources) {
   const std::optional<std::string>& config = session.options.config;
   FoundName found{config.value_or(kSettingsFileName), {}, false};
   place = Place{found.path};
   if (!config) {
     found = LookUpName(session.fs, {kSettingsFileName});
     if (!session.fs.Exists(found.path)) {
-      throw RunFailure(kFileNotFound, kSettingsFileName,
-                       std::string("no ") + kSettingsFileName + " in " +
-                           session.fs.CurrentDirectory() + " (an empty " +
-                           kSettingsFileName + " gives every default)");
+      std::string cause = std::string("no ") + kSettingsFileName + " in " +
+                          session.fs.CurrentDirectory() + " (an empty " +
+                          kSettingsFileName + " gives every default)";
+      const std::string beside = SettingsBesideASource(session.fs, sources);
+      if (!beside.empty()) {
+        cause += "; " + beside +
+                 " is beside the source: run velmo there, or give -c " + beside;
+      }
+      throw RunFailure(kFileNotFound, kSettingsFileName, cause);
     }
   }
   path = found.path;
@@ -74,15 +96,22 @@ ExitStatus RunSources(Session& session) {
   const ExitStatus read = Guarded(
       session, messages,
       [&] {
-        settings = ReadSettings(session, messages, place, path);
+        settings = ReadSettings(session, messages, place, path, sources);
         place = Place{};  // no file is read while the prompt asks
         if (sources.empty()) {
-          sources.push_back(AskForSourceName(session.console));
+          sources.push_back(AskForSourceName(session));
         }
         return ExitStatus::kCompleted;
       },
       [&] {
-        return FailureContext{path, place.line, place.Text()};
+        // The report names the settings file as VELMO.INI whatever its case
+        // on disk, as every message about it does; the cause line names
+        // the file as opened.
+        Place reported = place;
+        if (!session.options.config && !reported.file.empty()) {
+          reported.file = kSettingsFileName;
+        }
+        return FailureContext{path, place.line, reported.Text()};
       });
   if (read != ExitStatus::kCompleted) return read;
   // Notes on the settings file count under -Werror, once.
@@ -123,6 +152,15 @@ ExitStatus RunVelmo(const Options& options, FileSystem& fs, Console& console,
             return ExitStatus::kCompleted;
           case Information::kNone:
             break;
+        }
+        if (StandardOutputCarriesData(options) &&
+            console.StandardOutputIsClosed()) {
+          throw RunFailure(
+              kAccessError, "standard output",
+              std::string("standard output is closed, and ") +
+                  (options.output == kStandardOutputName ? "-o -"
+                                                         : "--listing=-") +
+                  " writes there");
         }
         return RunSources(session);
       },

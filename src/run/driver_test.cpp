@@ -376,6 +376,33 @@ TEST_F(DriverTest, OutputToStandardOutput) {
   EXPECT_FALSE(fs_.files.count("-"));
 }
 
+TEST_F(DriverTest, StandardOutputCarryingDataTakesNoConsoleLine) {
+  fs_.files["DEMO.SPIN2"] = "";
+  const struct {
+    std::vector<std::string> arguments;
+    const char* option;
+  } cases[] = {{{"-o", "-"}, "-o -"}, {{"--listing=-"}, "--listing=-"}};
+  for (const auto& c : cases) {
+    console_ = MemoryConsole();
+    const Result r = Run(c.arguments, {"a,b", "demo"});
+    EXPECT_EQ(r.status, ExitStatus::kCompleted) << c.option;
+    EXPECT_TRUE(r.out.starts_with("' ")) << c.option << ": " << r.out;
+    EXPECT_EQ(r.err, "Source input file? Redo from start\nSource input file? ")
+        << c.option;
+    // Closed at the start, standard output is no place for the data.
+    console_ = MemoryConsole();
+    console_.out_closed = true;
+    const Result closed = Run(c.arguments, {"demo"});
+    EXPECT_EQ(closed.status, ExitStatus::kStopped) << c.option;
+    EXPECT_EQ(closed.err,
+              "\nPath/File access error in standard output\nvelmo: error: "
+              "standard output is closed, and " +
+                  std::string(c.option) + " writes there\n");
+    EXPECT_EQ(closed.out, "") << c.option;
+  }
+  EXPECT_EQ(fs_.files.count("DEMO.VLM"), 0u);
+}
+
 TEST_F(DriverTest, CheckWritesNothing) {
   fs_.files["DEMO.SPIN2"] = "";
   ASSERT_EQ(Run({"-q", "demo"}).status, ExitStatus::kCompleted);
@@ -394,6 +421,10 @@ TEST_F(DriverTest, CheckWritesNothing) {
        "velmo: DEMO.VLM is out of date (line 1 differs)\n"},
       {std::nullopt, ExitStatus::kCompletedWithErrors,
        "velmo: DEMO.VLM is missing\n"},
+      {std::regex_replace(written, std::regex("\r\n"), "\n"),
+       ExitStatus::kCompletedWithErrors,
+       "velmo: DEMO.VLM is out of date (line ends differ: the file has LF, "
+       "velmo writes CR LF)\n"},
   };
   for (const Case& c : cases) {
     fs_.files.erase("DEMO.VLM");
@@ -437,6 +468,13 @@ TEST_F(DriverTest, EveryFailureAndItsCause) {
        {"demo"},
        "\nFile not found in VELMO.INI\nvelmo: error: no VELMO.INI in "
        "/home/me/p2 (an empty VELMO.INI gives every default)\n"},
+      // One beside the source is named, as found there.
+      {{{"examples/velmo.ini", ""}, {"examples/DEMO.SPIN2", ""}},
+       {"examples/demo"},
+       "\nFile not found in VELMO.INI\nvelmo: error: no VELMO.INI in "
+       "/home/me/p2 (an empty VELMO.INI gives every default); "
+       "examples/velmo.ini is beside the source: run velmo there, or give "
+       "-c examples/velmo.ini\n"},
       {{{"VELMO.INI", "x\r\nname.column = 1e6\r\n"}, {"DEMO.SPIN2", ""}},
        {"demo"},
        "\nOverflow in line 2 of VELMO.INI\nVELMO.INI:2: error: line 2 holds "
@@ -678,6 +716,22 @@ TEST_F(DriverTest, SettingsNotes) {
   }
 }
 
+TEST_F(DriverTest, SettingsFailureNamesVelmoIniInAnyCase) {
+  fs_.files.clear();
+  fs_.files["velmo.ini"] = "tab.size = 99999\r\n";
+  fs_.files["DEMO.SPIN2"] = "";
+  const Result r = Run({"demo"});
+  EXPECT_EQ(r.status, ExitStatus::kStopped);
+  EXPECT_TRUE(r.err.starts_with("\nOverflow in line 1 of VELMO.INI\n"))
+      << r.err;
+  // Given with -c, the file keeps the name given.
+  fs_.files["my.ini"] = fs_.files["velmo.ini"];
+  console_ = MemoryConsole();
+  EXPECT_TRUE(Run({"-c", "my.ini", "demo"})
+                  .err.starts_with("\nOverflow in line 1 of my.ini\n"))
+      << console_.err;
+}
+
 TEST_F(DriverTest, SettingsNotesComeBeforeThePrompt) {
   fs_.files = {{"VELMO.INI", "show.bit = 1"}};
   Run({}, {});
@@ -738,6 +792,21 @@ namespace {
 constexpr const char* kBlock =
     "'PathA ''' a\r\n'PathB ''' b\r\n  mov x, y ' ab\r\n  nop ' a|\r\n'''\r\n";
 
+TEST_F(DriverTest, GoneReaderOfStandardOutputEndsTheCallQuietly) {
+  fs_.files["DEMO.SPIN2"] = kBlock;
+  fs_.files["DEMO.VLM"] = "old";
+  const std::map<std::string, std::string> before = fs_.files;
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--listing=-", "demo", "demo"},
+        std::vector<std::string>{"-o", "-", "demo"}}) {
+    console_ = MemoryConsole();
+    console_.out_gone_after = 10;
+    EXPECT_THROW(Run(arguments), StandardOutputGone) << arguments[0];
+    EXPECT_EQ(console_.err, "") << arguments[0];
+    EXPECT_EQ(fs_.files, before) << arguments[0];
+  }
+}
+
 TEST_F(DriverTest, ListingBesideTheOutputChangesNothingElse) {
   fs_.files["DEMO.SPIN2"] = kBlock;
   const Result plain = Run({"demo"});
@@ -748,14 +817,14 @@ TEST_F(DriverTest, ListingBesideTheOutputChangesNothingElse) {
   EXPECT_EQ(listed.out, plain.out);
   EXPECT_EQ(listed.err, plain.err);
   EXPECT_EQ(fs_.files["DEMO.VLM"], output);
-  EXPECT_TRUE(fs_.files["DEMO.LST"].starts_with(
+  EXPECT_TRUE(fs_.files["DEMO.VLL"].starts_with(
       "DEMO.SPIN2 lines 1 to 5: SKIPF block, 2 of 32 longs\n"));
 
   // A prompt answer in lower case gives a listing name in lower case.
   console_ = MemoryConsole();
   fs_.files["demo.SPIN2"] = kBlock;
   EXPECT_EQ(Run({"--listing"}, {"demo"}).status, ExitStatus::kCompleted);
-  EXPECT_EQ(fs_.files.count("demo.lst"), 1u);
+  EXPECT_EQ(fs_.files.count("demo.vll"), 1u);
 }
 
 TEST_F(DriverTest, ListingOnStandardOutputKeepsTheConsoleOffIt) {
@@ -804,10 +873,10 @@ TEST_F(DriverTest, StoppedRunLeavesNoListingAndTheOldOutput) {
   const Result r = Run({"demo", "-l"});
   EXPECT_EQ(r.status, ExitStatus::kStopped);
   EXPECT_EQ(r.err,
-            "\nDisk full in DEMO.LST\nvelmo: error: cannot write DEMO.LST: No "
+            "\nDisk full in DEMO.VLL\nvelmo: error: cannot write DEMO.VLL: No "
             "space left on device\n");
   EXPECT_EQ(fs_.files["DEMO.VLM"], "old");
-  EXPECT_EQ(fs_.files.count("DEMO.LST"), 0u);
+  EXPECT_EQ(fs_.files.count("DEMO.VLL"), 0u);
 }
 
 }  // namespace

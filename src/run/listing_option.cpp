@@ -24,7 +24,7 @@ std::string ListingFileName(const std::string& output_name,
     stem.remove_suffix(output_type.size());
   }
   const bool lower = HasLowerCaseOnly(stem.substr(FileNameStart(stem)));
-  return Concat(stem, lower ? ".lst" : ".LST");
+  return Concat(stem, lower ? ".vll" : ".VLL");
 }
 
 }  // namespace velmo

@@ -11,12 +11,12 @@ TEST(ListingOptionTest, ListingFileName) {
     const char* type;
     const char* listing;
   } cases[] = {
-      {"DEMO.VLM", ".VLM", "DEMO.LST"},
-      {"my.proj/foo.VLM", ".VLM", "my.proj/foo.lst"},
-      {"./SRC/DEMO.VLM", ".VLM", "./SRC/DEMO.LST"},
-      {"Demo.VLM", ".VLM", "Demo.LST"},
-      {"DEMO.spin2.inc", ".spin2.inc", "DEMO.LST"},
-      {"DEMO", "", "DEMO.LST"},
+      {"DEMO.VLM", ".VLM", "DEMO.VLL"},
+      {"my.proj/foo.VLM", ".VLM", "my.proj/foo.vll"},
+      {"./SRC/DEMO.VLM", ".VLM", "./SRC/DEMO.VLL"},
+      {"Demo.VLM", ".VLM", "Demo.VLL"},
+      {"DEMO.spin2.inc", ".spin2.inc", "DEMO.VLL"},
+      {"DEMO", "", "DEMO.VLL"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ListingFileName(c.output, c.type), c.listing) << c.output;

@@ -142,6 +142,12 @@ class Parser {
     if (o.listing && o.against) {
       Fail("--against writes nothing, and a listing is a file to write");
     }
+    if (o.listing && !o.listing->empty() && *o.listing != kStandardOutputName &&
+        o.sources.size() > 1) {
+      Fail("--listing=" + *o.listing +
+           " names the listing of one source, and " +
+           std::to_string(o.sources.size()) + " are given");
+    }
     if (!o.output) return;
     if (o.sources.size() > 1) {
       Fail("-o names the output of one source, and " +

@@ -116,6 +116,12 @@ TEST(OptionsTest, Table) {
        {},
        "-o names the output of one source, and 2 are given"},
       {{"-o", "", "a"}, {}, "-o needs a file name"},
+      // A listing file of its own for each source, or one stream for all.
+      {{"--listing=x.lst", "demo", "sub/blink"},
+       {},
+       "--listing=x.lst names the listing of one source, and 2 are given"},
+      {{"-l", "a", "b"}, {"a", "b"}, ""},
+      {{"--listing=-", "a", "b"}, {"a", "b"}, ""},
       {{"--check", "-o", "-", "a"},
        {},
        "--check compares with a file, and -o - names none"},

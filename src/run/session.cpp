@@ -2,6 +2,19 @@
 
 namespace velmo {
 
+bool StandardOutputCarriesData(const Options& options) {
+  return options.output == kStandardOutputName ||
+         options.listing == kStandardOutputName;
+}
+
+void WriteConsoleLine(Session& session, std::string_view text) {
+  if (StandardOutputCarriesData(session.options)) {
+    session.console.WriteError(text);
+  } else {
+    session.console.Write(text);
+  }
+}
+
 bool UseColor(const Options& options, Console& console) {
   return ColourWanted(options.color, console.ErrorIsTerminal(),
                       console.Environment("NO_COLOR"));

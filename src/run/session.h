@@ -37,6 +37,13 @@ struct Session {
   MessageStyle style;
 };
 
+// -o - or --listing=- puts data on standard output: the console's own
+// lines then go to standard error.
+bool StandardOutputCarriesData(const Options& options);
+
+// Writes a console line where it does not mix with the data.
+void WriteConsoleLine(Session& session, std::string_view text);
+
 // Colour where it was asked for, or at a terminal without NO_COLOR.
 bool UseColor(const Options& options, Console& console);
 

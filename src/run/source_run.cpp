@@ -107,11 +107,22 @@ ExitStatus CheckVerdict(RunState& state, const Comparison& comparison) {
   if (comparison.verdict == Comparison::Verdict::kSame)
     return ExitStatus::kCompleted;
   CountBuffer number;
-  state.messages.WriteNotice(
-      comparison.verdict == Comparison::Verdict::kMissing
-          ? state.output_name + " is missing"
-          : state.output_name + " is out of date (line " +
-                std::string(CountText(comparison.line, number)) + " differs)");
+  std::string text = state.output_name;
+  switch (comparison.verdict) {
+    case Comparison::Verdict::kMissing:
+      text.append(" is missing");
+      break;
+    case Comparison::Verdict::kLineEndsDiffer:
+      text.append(
+          " is out of date (line ends differ: the file has LF, velmo "
+          "writes CR LF)");
+      break;
+    default:
+      text.append(" is out of date (line ")
+          .append(CountText(comparison.line, number))
+          .append(" differs)");
+  }
+  state.messages.WriteNotice(text);
   state.messages.Flush();
   return ExitStatus::kCompletedWithErrors;
 }
@@ -192,8 +203,8 @@ ExitStatus Run(RunState& state, Session& session,
   state.output_name = output_name;
   state.messages.Flush();
   if (!quiet) {
-    session.console.Write("Input  file = " + names.input + "\n");
-    session.console.Write("Output file = " + output_name + "\n");
+    WriteConsoleLine(session, "Input  file = " + names.input + "\n");
+    WriteConsoleLine(session, "Output file = " + output_name + "\n");
   }
 
   state.place = Place{names.input};

@@ -32,7 +32,7 @@ std::string UsageText() {
          "  -c FILE, --config=FILE  read FILE instead of VELMO.INI\n"
          "  -l, --listing           also write a listing of every block "
          "beside\n"
-         "                          the output (DEMO.LST): a grid of its "
+         "                          the output (DEMO.VLL): a grid of its "
          "longs\n"
          "                          against its variants, and what each\n"
          "                          constant means for its EXECF or SKIPF\n"

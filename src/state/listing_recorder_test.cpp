@@ -22,6 +22,8 @@ TEST(ListingRecorderTest, ListingText) {
        "b\x7f"
        "c\x1b[0m",
        100, "a?b?c?[0m"},
+      // Eight bytes at a time: every byte below a space is shown as "?".
+      {"abcdefg\x1fhijklmn\x20opq", 100, "abcdefg?hijklmn opq"},
       {"\xc3\xa9t\xc3\xa9", 100, "\xc3\xa9t\xc3\xa9"},  // bytes as they are
       {"    abcdefgh", 5, "abcde"},
       {"ab\tcd", 4, "ab"},  // the tab passes the width: cut, then trimmed

@@ -36,7 +36,7 @@ row() {
   run_velmo "${words[@]}"
   check "$1: status" "$4" "$status"
   case $5 in
-    =out) check "$1: stdout" "" "$(cmp "$scratch/out" "$scratch/reference")" ;;
+    =out) check "$1: stdout" same "$(cmp -s "$scratch/out" "$scratch/reference" && echo same)" ;;
     =help) check "$1: stdout" "$help" "$out" ;;
     *) check "$1: stdout" "$5" "$out" ;;
   esac

@@ -41,14 +41,15 @@ for case in $(grep -o '<!-- golden: [a-z_]* -->' "$top/docs/guide.md" | awk '{pr
   same "guide quotes golden case $case" "$scratch/quoted" "$scratch/written"
 done
 
-# The VS Code task's problem matcher finds velmo's errors and warnings, and
-# passes over its notes.
+# The example's VS Code task, which the guide quotes: its problem matcher
+# finds velmo's errors and warnings, and passes over its notes.
+quoted "$top/docs/guide.md" '(`.vscode/tasks.json`)' >"$scratch/tasks.json"
+same "guide quotes the example's tasks.json" "$scratch/tasks.json" "$top/examples/.vscode/tasks.json"
 if command -v python3 >/dev/null; then
   fresh
   printf "'A ''' a\r\n nop '|\r\n nop ' \r\n nop 'a\r\n nop 'b\r\n'''\r\n" >"$work/DEMO.SPIN2"
   run_velmo -q --color=never demo
-  quoted "$top/docs/guide.md" '(`.vscode/tasks.json`)' >"$scratch/tasks.json"
-  matched=$(python3 - "$scratch/tasks.json" "$scratch/err" <<'PY'
+  matched=$(python3 - "$top/examples/.vscode/tasks.json" "$scratch/err" <<'PY'
 import json, re, sys
 task = json.load(open(sys.argv[1]))["tasks"][0]
 pattern = re.compile(task["problemMatcher"]["pattern"]["regexp"])
@@ -63,7 +64,19 @@ fi
 # Blocks marked "<!-- listing: CASE -->" equal that listing case's listing.
 for case in $(grep -o '<!-- listing: [a-z_]* -->' "$top/docs/guide.md" | awk '{print $3}'); do
   quoted "$top/docs/guide.md" "<!-- listing: $case -->" >"$scratch/quoted"
-  cat "$top/tests/listing/$case/expected/"*.[Ll][Ss][Tt] >"$scratch/written"
+  find "$top/tests/listing/$case/expected" -type f \( -iname '*.vll' -o -iname '*.lst' \) \
+    -exec cat {} + >"$scratch/written"
   same "guide quotes listing case $case" "$scratch/quoted" "$scratch/written"
 done
+
+# The manual page: `velmo blink.p2` reads the name as typed first, and the
+# signals have a section of their own, not a place under ENVIRONMENT.
+fresh
+printf "'Typed ''' a\r\n nop 'a\r\n'''\r\n" >"$work/blink.p2"
+printf "'Upper ''' a\r\n nop 'a\r\n'''\r\n" >"$work/BLINK.P2"
+run_velmo blink.p2
+check "velmo blink.p2 reads blink.p2" Typed_ "$(grep -o '^[A-Za-z]*_' "$work/BLINK.VLM" | sort -u)"
+check "the manual page says so" 1 "$(grep -A1 '^\.B velmo blink\.p2$' "$top/docs/velmo.1" | grep -c '^Reads blink\.p2, the name as typed')"
+check "no signal under ENVIRONMENT" 0 "$(awk '/^\.SH/ { on = $2 == "ENVIRONMENT" } on' "$top/docs/velmo.1" | grep -c SIG)"
+check "a SIGNALS section" 1 "$(grep -c '^\.SH SIGNALS$' "$top/docs/velmo.1")"
 finish

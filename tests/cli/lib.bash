@@ -22,6 +22,19 @@ fresh() {
   : >"$work/VELMO.INI"
 }
 
+# Nothing but the named files in $work: no temporary file left behind.
+only_files() {  # expected names, sorted, one a line
+  check "$1: nothing else left" "$2" "$(cd "$work" && ls -A | sort)"
+}
+
+# A source of many blocks, large enough to take a while to read.
+many_blocks() {  # count, label
+  local i
+  for ((i = 0; i < $1; i++)); do
+    printf "'P%d ''' %s\r\n nop '%s\r\n nop '|\r\n'''\r\n" "$i" "$2" "$2"
+  done
+}
+
 # Runs velmo in $work with the given words; sets $status, $out and $err.
 run_velmo() {
   (cd "$work" && "$velmo" "$@" <"${stdin_file:-/dev/null}" >"$scratch/out" 2>"$scratch/err")

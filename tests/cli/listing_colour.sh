@@ -47,8 +47,8 @@ empty=$(NO_COLOR= at_terminal --listing=- demo)
 check "an empty NO_COLOR is unset" "$coloured" "$empty"
 
 (unset NO_COLOR; at_terminal -l demo >/dev/null)
-check "a listing file holds no colour" 0 "$(grep -c $'\e' "$work/DEMO.LST")"
+check "a listing file holds no colour" 0 "$(grep -c $'\e' "$work/DEMO.VLL")"
 run_velmo --listing=- demo
 check "piped, no colour" 0 "$(grep -c $'\e' <<<"$out")"
-check "piped, the listing file's bytes" "$(cat "$work/DEMO.LST")" "$out"
+check "piped, the listing file's bytes" "$(cat "$work/DEMO.VLL")" "$out"
 finish

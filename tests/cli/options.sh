@@ -46,4 +46,22 @@ for option in $options; do
   grep -q -- "$option" "$top/packaging/completion/velmo" ||
     check "completion offers $option" "offered" "missing"
 done
+
+# The completion, with the words split as bash splits them ("=" breaks a
+# word): values after "=", names with spaces as one word, and directories
+# completed as file names (readline adds their "/").
+offered() {  # words of the line, the last one being completed
+  (cd "$work" && source "$top/packaging/completion/velmo" &&
+    COMP_WORDS=("$@") && COMP_CWORD=$(($# - 1)) && _velmo &&
+    printf '[%s]' "${COMPREPLY[@]}")
+}
+mkdir "$work/my src" "$work/sub"
+touch "$work/a.spin2" "$work/b.txt"
+check "completion of --color=" "[auto][always][never]" "$(offered velmo --color =)"
+check "completion of --color=a" "[auto][always]" "$(offered velmo --color = a)"
+check "completion of a name with a space" "[my src]" "$(offered velmo my)"
+check "completion of sources and folders" "[a.spin2][my src][sub]" "$(offered velmo '')"
+check "completion of --listing=" "[a.spin2][b.txt][my src][sub]" "$(offered velmo --listing = '' | tr ']' '\n' | sort | tr '\n' ']')"
+check "completion as file names" "complete -o filenames -F _velmo velmo" \
+  "$(source "$top/packaging/completion/velmo" && complete -p velmo)"
 finish

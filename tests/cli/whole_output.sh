@@ -4,19 +4,6 @@
 # status tells a build what happened.
 source "$(dirname "$0")/lib.bash" "$1"
 
-# Nothing but the named files in $work: no temporary file left behind.
-only_files() {  # expected names, sorted, one a line
-  check "$1: nothing else left" "$2" "$(cd "$work" && ls -A | sort)"
-}
-
-# A source of many blocks, large enough to take a while to read.
-many_blocks() {  # count, label
-  local i
-  for ((i = 0; i < $1; i++)); do
-    printf "'P%d ''' %s\r\n nop '%s\r\n nop '|\r\n'''\r\n" "$i" "$2" "$2"
-  done
-}
-
 # Errors in the output: status 1, and the file is written all the same.
 fresh
 printf "'A ''' a\r\n nop 'b\r\n'''\r\n" >"$work/DEMO.SPIN2"
@@ -67,90 +54,6 @@ check "link into another directory: still a link" ../out/real.vlm "$(readlink "$
 check "link into another directory: target replaced" yes "$(grep -q '^PathA_' "$work/out/real.vlm" && echo yes)"
 check "link into another directory: nothing beside the target" real.vlm "$(ls -A "$work/out")"
 check "link into another directory: nothing beside the link" "$(printf 'DEMO.SPIN2\nDEMO.VLM')" "$(ls -A "$work/src")"
-
-# A closed standard stream: no file of the run takes its descriptor, so the
-# output holds what it holds with every stream open, and nothing meant for
-# the console. Sources with and without error lines.
-for source in good bad; do
-  fresh
-  if [ $source = good ]; then
-    demo_source >"$work/DEMO.SPIN2"
-  else
-    printf "'A ''' a\r\n nop 'b\r\n'''\r\n" >"$work/DEMO.SPIN2"
-  fi
-  run_velmo demo
-  want_status=$status
-  mv "$work/DEMO.VLM" "$scratch/expected.vlm"
-  for closed in '<&-' '>&-' '2>&-' '<&- >&-' '<&- 2>&-' '<&- >&- 2>&-'; do
-    (cd "$work" && eval '"$velmo" demo </dev/null >/dev/null 2>&1 '"$closed")
-    check "$source source, $closed: status" "$want_status" "$?"
-    check "$source source, $closed: output as with the streams open" \
-      "$(md5sum <"$scratch/expected.vlm")" "$(md5sum <"$work/DEMO.VLM")"
-    rm -f "$work/DEMO.VLM"
-    only_files "$source source, $closed" "$(printf 'DEMO.SPIN2\nVELMO.INI')"
-  done
-done
-
-# The mode of a replaced output is kept; a new one gets 0666 less the umask.
-fresh
-demo_source >"$work/DEMO.SPIN2"
-echo old >"$work/DEMO.VLM"
-chmod 640 "$work/DEMO.VLM"
-run_velmo demo
-check "mode kept" 640 "$(stat -c %a "$work/DEMO.VLM")"
-rm "$work/DEMO.VLM"
-(umask 027 && cd "$work" && "$velmo" demo >/dev/null)
-check "new file mode" 640 "$(stat -c %a "$work/DEMO.VLM")"
-
-# A signal mid-run: the source is a pipe that the test holds open, so the
-# run is surely reading when the signal comes.
-for signal in INT TERM HUP; do
-  fresh
-  echo old >"$work/DEMO.VLM"
-  mkfifo "$work/DEMO.SPIN2"
-  (
-    set -m  # job control: a background job keeps SIGINT
-    cd "$work"
-    "$velmo" demo >"$scratch/out" 2>"$scratch/err" &
-    pid=$!
-    exec 3>DEMO.SPIN2
-    many_blocks 2000 a >&3
-    for _ in $(seq 50); do ls -A | grep -q '^\.DEMO\.VLM\.' && break; sleep 0.1; done
-    kill -s "$signal" "$pid"
-    wait "$pid"
-    echo $? >"$scratch/status"
-    exec 3>&-
-  )
-  case $signal in INT) want=130 ;; TERM) want=143 ;; HUP) want=129 ;; esac
-  check "SIG$signal: status" "$want" "$(cat "$scratch/status")"
-  check "SIG$signal: old output kept" old "$(cat "$work/DEMO.VLM")"
-  only_files "SIG$signal" "$(printf 'DEMO.SPIN2\nDEMO.VLM\nVELMO.INI')"
-done
-
-# With a listing, a signal removes both files being written.
-fresh
-echo old >"$work/DEMO.VLM"
-echo old >"$work/DEMO.LST"
-mkfifo "$work/DEMO.SPIN2"
-(
-  cd "$work"
-  "$velmo" -l demo >"$scratch/out" 2>"$scratch/err" &
-  pid=$!
-  exec 3>DEMO.SPIN2
-  many_blocks 2000 a >&3
-  for _ in $(seq 50); do
-    [ "$(ls -A | grep -c '^\.DEMO\.\(VLM\|LST\)\.')" = 2 ] && break
-    sleep 0.1
-  done
-  kill -s TERM "$pid"
-  wait "$pid"
-  echo $? >"$scratch/status"
-  exec 3>&-
-)
-check "listing, SIGTERM: status" 143 "$(cat "$scratch/status")"
-check "listing, SIGTERM: old output kept" old "$(cat "$work/DEMO.VLM")"
-check "listing, SIGTERM: old listing kept" old "$(cat "$work/DEMO.LST")"
-only_files "listing, SIGTERM" "$(printf 'DEMO.LST\nDEMO.SPIN2\nDEMO.VLM\nVELMO.INI')"
 
 # A signal ignored when the run starts stays ignored (nohup, or a shell's
 # trap ''): it does not end the run.

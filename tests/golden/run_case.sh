@@ -9,8 +9,8 @@
 # The working directory after the run must equal input/ with files/ laid
 # over it: nothing else is created, and the source is never changed.
 # With GOLDEN_LISTING set, the run also asks for a listing (-l): the case
-# must give the same files, console and status. A new listing file (*.LST
-# or *.lst) is passed over when a run reached its end; a case whose runs
+# must give the same files, console and status. A new listing file (*.VLL,
+# or any other that -l may write) is passed over when a run reached its end; a case whose runs
 # all stopped must leave none.
 set -u
 velmo=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -43,7 +43,7 @@ if [ -n "${GOLDEN_LISTING:-}" ] &&
   # Only a listing may be new; help and version write none.
   while IFS= read -r listing; do
     [ -e "$run/want/${listing#"$run/work/"}" ] || rm "$listing"
-  done < <(find "$run/work" -type f \( -name '*.LST' -o -name '*.lst' \))
+  done < <(find "$run/work" -type f \( -iname '*.VLL' -o -iname '*.LST' \))
 fi
 
 expected() {  # the expected file, or an empty one

@@ -120,6 +120,9 @@ void MemoryConsole::Write(std::string_view text) {
         kDiskFull, "standard output",
         "cannot write to standard output: No space left on device");
   }
+  if (out_gone_after && out.size() + text.size() > *out_gone_after) {
+    throw StandardOutputGone();
+  }
   out.append(text);
   both.append(text);
 }

@@ -56,6 +56,8 @@ class MemoryConsole : public Console {
 
   // When set, writes to standard output fail with "Disk full".
   bool out_fails = false;
+  // When set, standard output's reader has gone after this many bytes.
+  std::optional<std::size_t> out_gone_after;
 
   void Write(std::string_view text) override;
   void WriteError(std::string_view text) override {
@@ -70,6 +72,8 @@ class MemoryConsole : public Console {
     return found == environment.end() ? "" : found->second;
   }
   bool StandardOutputIsTerminal() override { return out_is_terminal; }
+  bool out_closed = false;
+  bool StandardOutputIsClosed() override { return out_closed; }
   void WaitForKey() override { ++keys_waited; }
 };
 
