@@ -551,9 +551,14 @@ void CompilerListingReader::RecordBranch(
 
 CompilerListing CompilerListingReader::Finish() {
   GivePending(pending_.size());
-  // By hash, the last of each name first, then only that one.
+  // By hash; of a name defined more than once, the lowest address.
   auto& labels = listing_.labels;
-  std::reverse(labels.begin(), labels.end());
+  std::sort(labels.begin(), labels.end());
+  labels.erase(std::unique(labels.begin(), labels.end(),
+                           [](const auto& a, const auto& b) {
+                             return a.first == b.first;
+                           }),
+               labels.end());
   std::stable_sort(
       labels.begin(), labels.end(),
       [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -580,7 +585,7 @@ CompilerListing ReadCompilerListing(std::string_view text,
 CompilerListing ReadCompilerListing(InputFile& file,
                                     ListingSelection selection) {
   CompilerListingReader reader(std::move(selection));
-  std::string buffer(1 << 16, '\0');
+  std::string buffer(1 << 18, '\0');
   std::string partial;
   for (;;) {
     const std::size_t got = file.Read(buffer.data(), buffer.size());

@@ -92,7 +92,8 @@ struct CompilerListing {
   std::vector<ListedLine> kept_lines;
   std::vector<ListedBranch> branches;
   // Every label's name (hashed, without regard to case) and hub address,
-  // by hash; of a name defined twice, the last.
+  // by hash; of a name defined more than once (a local label), the lowest
+  // address.
   std::vector<std::pair<std::uint64_t, std::int64_t>> labels;
   // 0 when every row was a listing row; else the first that was not.
   std::int64_t foreign_row = 0;
