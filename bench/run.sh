@@ -5,7 +5,8 @@
 #   bench/run.sh [--smoke] [--reference OLD_VELMO] [path/to/velmo]
 # --smoke: small inputs, few runs, no targets checked, nothing written beside
 # the script (for CI). --reference: also check that velmo writes the same
-# bytes as OLD_VELMO on every input (output file, console, status).
+# bytes as OLD_VELMO on every input (output file, console, status, and the
+# listing), with the notes on and off and with -l and without.
 # The tools run in turn, velmo, velmo with show.notes = 0, wc, grep, velmo
 # ..., so that a drift of the machine's speed touches them alike; the table
 # gives the median of each.
@@ -99,26 +100,29 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
 
 # The same bytes as the reference, on every input.
 differences=0
-same_as_reference() {  # directory, input
-  local dir=$1 name=${2%.spin2} upper
+same_as_reference() {  # directory, input, label, [-l]
+  local dir=$1 name=${2%.spin2} upper listing=${4:-}
   upper=$(tr a-z A-Z <<<"$name")
   local status
   status=0
-  (cd "$dir" && "$reference" "$name") >"$out/ref.out" 2>"$out/ref.err" || status=$?
+  (cd "$dir" && "$reference" $listing "$name") >"$out/ref.out" 2>"$out/ref.err" || status=$?
   echo "$status" >>"$out/ref.out"
   mv "$dir/$upper.VLM" "$out/ref.vlm"
+  : >"$out/ref.lst"
+  [ -z "$listing" ] || mv "$dir/$upper.LST" "$out/ref.lst"
   status=0
-  (cd "$dir" && "$velmo" "$name") >"$out/new.out" 2>"$out/new.err" || status=$?
+  (cd "$dir" && "$velmo" $listing "$name") >"$out/new.out" 2>"$out/new.err" || status=$?
   echo "$status" >>"$out/new.out"
+  : >"$out/new.lst"
+  [ -z "$listing" ] || mv "$dir/$upper.LST" "$out/new.lst"
   if cmp -s "$out/ref.vlm" "$dir/$upper.VLM" && cmp -s "$out/ref.out" "$out/new.out" &&
-    cmp -s "$out/ref.err" "$out/new.err"; then
+    cmp -s "$out/ref.err" "$out/new.err" && cmp -s "$out/ref.lst" "$out/new.lst"; then
     echo "same bytes: $2${3:-}"
   else
     echo "DIFFERENT:  $2${3:-}"
     differences=$((differences + 1)) || true
   fi
 }
-
 
 declare -A velmo_s quiet_s wc_s grep_s size_mb peak
 for file in "${inputs[@]}"; do
@@ -143,6 +147,8 @@ for file in "${inputs[@]}"; do
   if [ -n "$reference" ]; then
     same_as_reference "$out" "$file"
     same_as_reference "$quiet" "$file" " (notes off)"
+    same_as_reference "$out" "$file" " (-l)" -l
+    same_as_reference "$quiet" "$file" " (notes off, -l)" -l
   fi
 done
 

@@ -26,7 +26,7 @@
 #include "base/text.h"
 #include "io/line_reader.h"
 #include "run/driver.h"
-#include "run/listing_option.h"
+#include "run/listing_name.h"
 #include "run/source_name.h"
 #include "state/settings.h"
 #include "support/memory_platform.h"

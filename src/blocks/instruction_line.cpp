@@ -3,18 +3,13 @@
 #include <array>
 #include <bitset>
 #include <string>
-#include <vector>
 
 #include "base/text.h"
-#include "blocks/spin2_notes.h"
 #include "state/diagnostics.h"
 
 namespace velmo {
 namespace {
 
-// A SKIPF pattern has bits 0 to 31, an EXECF pattern bits 0 to 21.
-constexpr std::int64_t kSkipfBits = 32;
-constexpr std::int64_t kExecfBits = 22;
 constexpr std::int64_t kLongestJump = 7;
 
 // Leading spaces go, then leading tabs; spaces after a tab stay.
@@ -63,14 +58,12 @@ class AnnotationReader {
     PatternColumn& column = Column(n);
     if (!column.empty() || state_.block.long_count == 0) return;
     column.Put('_', state_.block.long_count);
-    if (state_.settings.show_notes) NoteColumnStart(n);
+    state_.block.columns[n].placeholder_line = state_.place.line;
   }
-  // For the notes: the column's first mark comes after the block's first
-  // long, on this line.
-  void NoteColumnStart(std::size_t n) {
-    std::vector<std::int64_t>& lines = state_.notes.block.column_start_lines;
-    if (lines.size() <= n) lines.resize(n + 1, 0);
-    lines[n] = state_.place.line;
+  // Before a "0" or "1": the column's first one is on this line.
+  void NoteFirstMark(std::size_t n) {
+    std::int64_t& first = state_.block.columns[n].first_mark_line;
+    if (first == 0) first = state_.place.line;
   }
 
   RunState& state_;
@@ -100,14 +93,14 @@ void AnnotationReader::RecordSkipMark(std::size_t n) {
   marked_ = true;
   PutPlaceholders(n);
   if (column.Newest() == ' ') ReportWarning(state_, "1 after space for ", item);
+  NoteFirstMark(n);
   block.mark_recorded = true;
   column.Put('1', longs_);
 
   // The newest skip mark's bit index counts the digits to its right.
   const std::int64_t bit_index = column.digits() - 1;
-  const std::int64_t bits =
-      block.mode == BlockMode::kSkipf ? kSkipfBits : kExecfBits;
-  if (bit_index >= bits) ReportError(state_, "1 beyond limit for ", item);
+  if (bit_index >= PatternBits(block.mode))
+    ReportError(state_, "1 beyond limit for ", item);
   // A run of skip marks is reported once, when it first passes seven.
   if (column.newest_ones() > kLongestJump &&
       column.NthNewest(kLongestJump + 2) != '1') {
@@ -146,23 +139,9 @@ void AnnotationReader::RecordLabelMark(std::size_t n, char ch) {
     ReportWarning(state_, "1 at start for ", item);
   }
   if (column.Newest() == ' ') ReportWarning(state_, "0 after space for ", item);
+  NoteFirstMark(n);
   block.mark_recorded = true;
   column.Put('0', longs_);
-}
-
-bool HasMark(std::string_view annotation) {
-  return annotation.find_first_not_of(' ') != std::string_view::npos;
-}
-
-void NoteCommentedOutLongs(RunState& state, int longs) {
-  ReportNote(state, state.place.line,
-             longs == 1 ? "commented-out line counts 1 long in the patterns, "
-                          "but a compiler emits none for it: remove the "
-                          "annotation or the comment marker"
-                        : "commented-out line counts " + std::to_string(longs) +
-                              " longs in the patterns, but a compiler emits "
-                              "none for them: remove the annotation or the "
-                              "comment marker");
 }
 
 }  // namespace
@@ -203,33 +182,21 @@ void ReadInstructionLine(RunState& state, std::string_view line) {
   // No marker, a marker in column 1 (a comment line), or a marker as the
   // last byte (nothing after it): no annotation.
   std::string_view annotation;
+  std::string_view code;
   if (c > 1 && c < Length(line)) {
     annotation = CutAnnotation(line.substr(static_cast<std::size_t>(c)));
+    code = Prefix(line, c - 1);
   }
-  if (state.settings.show_notes && !HasMark(annotation)) {
-    NoteUnannotatedLine(state, written);
-  }
-  if (annotation.empty()) return;
-
-  const int longs = LongCount(line, c);
-  const bool marked = AnnotationReader(state, longs).Read(annotation);
-  if (marked) {
-    state.block.long_count += longs;
-    state.totals.instruction_longs += longs;
-    if (state.settings.show_notes) {
-      if (commented_out) NoteCommentedOutLongs(state, longs);
-      const bool labelled = written.front() != ' ' && written.front() != '\t';
-      NoteCountedLine(state, Prefix(line, c - 1), longs, commented_out,
-                      labelled);
+  InstructionLineEvent event{written, code, annotation, 0, commented_out};
+  if (!annotation.empty()) {
+    const int longs = LongCount(line, c);
+    if (AnnotationReader(state, longs).Read(annotation)) {
+      state.block.long_count += longs;
+      state.totals.instruction_longs += longs;
+      event.longs = longs;
     }
   }
-  if (state.counted != nullptr && marked) {
-    state.counted->RecordLine(state.place.line, longs, written);
-  }
-  if (state.listing != nullptr) {
-    state.listing->RecordLine(state.block, state.place.line, written,
-                              marked ? longs : 0, annotation.size());
-  }
+  state.observers.Tell<&RunObserver::InstructionLine>(state, event);
 }
 
 }  // namespace velmo

@@ -5,7 +5,6 @@
 
 #include "base/text.h"
 #include "blocks/instruction_line.h"
-#include "blocks/spin2_notes.h"
 #include "patterns/close_block.h"
 #include "state/diagnostics.h"
 
@@ -19,15 +18,6 @@ std::string_view MarkerTail(std::string_view line, std::int64_t position,
   return Suffix(line, Length(line) - (position + Length(marker) - 1));
 }
 
-// A closing line with more than its marker: most often a comment that was
-// meant to stay inside the block.
-void NoteClosingText(RunState& state, std::string_view marker) {
-  std::string text = "this line closed the block: it begins with the marker ";
-  text.append(marker).append(" (a comment that begins so, such as ");
-  text.append(marker).append(" text, ends a block)");
-  ReportNote(state, state.place.line, text);
-}
-
 // `rest` begins with `marker`. Byte by byte, as markers are a few bytes,
 // for which std::string_view::starts_with would call memcmp
 // (bench/choices.md).
@@ -39,12 +29,13 @@ bool BeginsWith(std::string_view rest, std::string_view marker) {
   return true;
 }
 
-// With a one-byte comment marker, as Spin2's "'", a definition is a comment
+// Whether the line can be a definition by its first byte. With a one-byte
+// comment marker, as Spin2's "'", a definition is a comment
 // line: it begins with that marker in column 1. A line of code never is,
 // whatever its comment holds: "zk_jr  '' JR and DJNZ" is an instruction
 // with a Spin2 doc comment. A longer comment marker is never the first
 // byte of a definition, so there a definition begins with its name.
-bool IsCommentLine(std::string_view line, const Settings& settings) {
+bool MayBeDefinitionLine(std::string_view line, const Settings& settings) {
   const std::string& comment = settings.comment_string;
   return comment.size() != 1 || line.front() == comment.front();
 }
@@ -74,12 +65,12 @@ Marker FindMarker(std::string_view line, const Settings& settings) {
   }
 }
 
-LineFilter MarkerFilter(const Settings& settings) {
+LineFilter MarkerFilter(const Settings& settings, bool spin2_comments) {
   const std::string& skipf = settings.skipf_string;
   const std::string& execf = settings.execf_string;
   LineFilter filter;
   if (skipf.empty() || execf.empty()) return filter;  // every line matters
-  filter.spin2_comments = settings.show_notes;
+  filter.spin2_comments = spin2_comments;
   if (skipf.size() >= 2 && execf.size() >= 2 && skipf[0] == execf[0] &&
       skipf[1] == execf[1]) {
     filter.kind = LineFilter::Kind::kPair;
@@ -98,14 +89,14 @@ LineFilter MarkerFilter(const Settings& settings) {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 void ReadSource(RunState& state, LineReader& source) {
-  const LineFilter filter = MarkerFilter(state.settings);
-  const bool notes = state.settings.show_notes;
-  bool first = true;  // the first line is read whole, for its mark
+  const LineFilter filter =
+      MarkerFilter(state.settings, state.observers.FollowsSpin2Comments());
+  bool first = true;   // the first line is read whole, for its mark
+  bool whole = false;  // an observer wants the next line read whole
   while (!source.AtEndOfFile()) {
-    // Outside a block only a line with a marker does anything (or, for the
-    // notes, one that may open or close a comment or a condition).
-    if (state.block.label_set.empty() && !first &&
-        !(notes && state.notes.InBraceComment())) {
+    // Outside a block only a line with a marker does anything (or, for an
+    // observer, one that may open or close a comment or a condition).
+    if (state.block.label_set.empty() && !first && !whole) {
       state.place.line += source.SkipPlainLines(filter);
       if (source.AtEndOfFile()) break;
     }
@@ -115,10 +106,10 @@ void ReadSource(RunState& state, LineReader& source) {
       line.remove_prefix(kByteOrderMark.size());
     }
     first = false;
-    if (notes) TrackSpin2Line(state.notes, line, state.place.line);
+    whole = state.observers.SourceLine(state, line);
     if (!line.empty()) RouteLine(state, line);
   }
-  if (notes) NoteSourceEnd(state, source);
+  state.observers.Tell<&RunObserver::SourceEnded>(state, source);
 }
 
 void RouteLine(RunState& state, std::string_view line) {
@@ -140,24 +131,18 @@ void RouteLine(RunState& state, std::string_view line) {
   // after the marker's second byte; with a two-byte marker that is the
   // label, with a longer one the test always holds.
   if (position >= 2 && Length(line) > position + 1 &&
-      IsCommentLine(line, settings)) {
+      MayBeDefinitionLine(line, settings)) {
     DefineLabel(state, line, tail);
   } else if (position == 1) {
     if (block.mark_recorded) {
-      // The block's own marker may carry a comment; another's closing the
-      // block is most often a comment that was meant to stay inside.
-      const bool own = marker.skipf == (block.mode == BlockMode::kSkipf);
-      if (!own && tail.find_first_not_of(" \t") != std::string_view::npos) {
-        NoteClosingText(state, marker.skipf ? settings.skipf_string
-                                            : settings.execf_string);
-      }
+      state.observers.Tell<&RunObserver::BlockClosing>(state, marker.skipf,
+                                                       tail);
       CloseBlock(state);
     }
   } else {
-    if (position > 0 && settings.show_notes && !block.label_set.empty()) {
-      NoteIndentedMarker(
-          state, line,
-          marker.skipf ? settings.skipf_string : settings.execf_string);
+    if (position > 0 && !block.label_set.empty()) {
+      state.observers.Tell<&RunObserver::MarkerInBlock>(state, line,
+                                                        marker.skipf);
     }
     ReadInstructionLine(state, line);
   }
@@ -167,7 +152,7 @@ void DefineLabel(RunState& state, std::string_view line,
                  std::string_view marker_tail) {
   if (Prefix(line, 1) == state.settings.comment_string) line.remove_prefix(1);
   if (line.empty() || !IsAsciiLetter(line.front())) {
-    if (state.settings.show_notes) NoteDefinitionPassedOver(state, line);
+    state.observers.Tell<&RunObserver::DefinitionPassedOver>(state, line);
     return;
   }
 
@@ -183,16 +168,8 @@ void DefineLabel(RunState& state, std::string_view line,
     return;
   }
   state.block.AddLabel(label.front(), std::string(name), state.place.line);
-  const std::string_view rest = TrimLeft(marker_tail);
-  if (state.settings.show_notes && rest.size() > 1 && rest[1] != ' ' &&
-      rest[1] != '\t') {
-    const Marker marker = FindMarker(line, state.settings);
-    NoteMarkerReadAsLabel(state, name,
-                          marker.skipf ? state.settings.skipf_string
-                                       : state.settings.execf_string,
-                          marker_tail);
-    state.notes.block.marker_read_labels.push_back(label.front());
-  }
+  state.observers.Tell<&RunObserver::LabelDefined>(state, line, name,
+                                                   marker_tail);
 }
 
 }  // namespace velmo

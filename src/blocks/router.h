@@ -25,8 +25,8 @@ Marker FindMarker(std::string_view line, const Settings& settings);
 
 // What a line must hold to be able to hold a marker: the two bytes that
 // both markers begin with, or else either marker's first byte; and, for
-// the notes, what may open a brace comment or a condition.
-LineFilter MarkerFilter(const Settings& settings);
+// `spin2_comments`, what may open a brace comment or a condition.
+LineFilter MarkerFilter(const Settings& settings, bool spin2_comments);
 
 // Reads the source to its end and routes every non-empty line; outside a
 // block, lines that cannot hold a marker are only counted. Lines are

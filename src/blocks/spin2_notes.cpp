@@ -1,10 +1,13 @@
 #include "blocks/spin2_notes.h"
 
+#include <array>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "base/numbers.h"
 #include "base/text.h"
+#include "blocks/router.h"
 #include "patterns/spin2_names.h"
 #include "state/diagnostics.h"
 
@@ -290,8 +293,9 @@ void NoteEmittedLongs(RunState& state, std::string_view code, int longs,
   }
 }
 
-}  // namespace
-
+// Follows a line through Spin2's brace comments and conditional
+// compilation ("#if" ... "#endif" in column 1). Lines that the fast scan
+// passes over hold no "{" and no "#" in column 1, so they change neither.
 void TrackSpin2Line(SourceNotes& notes, std::string_view line,
                     std::int64_t number) {
   TrackConditional(notes.conditional, line, number);
@@ -334,8 +338,10 @@ void TrackSpin2Line(SourceNotes& notes, std::string_view line,
   notes.line_in_comment = touched && !code;
 }
 
-void NoteUnannotatedLine(RunState& state, std::string_view line) {
-  if (line.empty() || state.notes.line_in_comment) return;
+// Inside a block: a line that records no mark (`line` as written).
+void NoteUnannotatedLine(RunState& state, const SourceNotes& notes,
+                         std::string_view line) {
+  if (line.empty() || notes.line_in_comment) return;
   const std::string& marker = state.settings.comment_string;
   const std::int64_t c = marker.empty() ? 0 : Find(line, marker);
   std::string_view code = TrimBlanks(c > 0 ? Prefix(line, c - 1) : line);
@@ -380,9 +386,12 @@ void NoteUnannotatedLine(RunState& state, std::string_view line) {
        "patterns count no long for it, so every later bit moves; annotate it");
 }
 
-void NoteCountedLine(RunState& state, std::string_view code, int longs,
-                     bool commented_out, bool labelled) {
-  SourceNotes& notes = state.notes;
+// Inside a block: a line whose marks were recorded, `longs` of them per
+// column. `code` is its text before the comment marker, `commented_out`
+// whether it was a comment line read from its second byte, `labelled`
+// whether it begins in column 1.
+void NoteCountedLine(RunState& state, SourceNotes& notes, std::string_view code,
+                     int longs, bool commented_out, bool labelled) {
   if (notes.line_in_comment && !notes.block.noted_comment) {
     notes.block.noted_comment = true;
     Note(state, std::string("this line lies in the ") +
@@ -407,6 +416,7 @@ void NoteCountedLine(RunState& state, std::string_view code, int longs,
   NoteEmittedLongs(state, code, longs, labelled);
 }
 
+// Inside a block: a line whose first text is `marker` alone, indented.
 void NoteIndentedMarker(RunState& state, std::string_view line,
                         std::string_view marker) {
   std::size_t start = 0;
@@ -417,6 +427,8 @@ void NoteIndentedMarker(RunState& state, std::string_view line,
                   "marker in column 1; move it there");
 }
 
+// A definition line whose name text (after the comment byte) does not begin
+// with a letter, and so is passed over.
 void NoteDefinitionPassedOver(RunState& state, std::string_view name_text) {
   if (name_text.empty()) return;
   const char first = name_text.front();
@@ -429,6 +441,9 @@ void NoteDefinitionPassedOver(RunState& state, std::string_view name_text) {
            std::string(1, first) + "; rename the variant");
 }
 
+// A definition whose label character is followed by more text: most often
+// a comment that begins with the marker. `tail` is the text after
+// `marker`.
 void NoteMarkerReadAsLabel(RunState& state, std::string_view name,
                            std::string_view marker, std::string_view tail) {
   const Settings& settings = state.settings;
@@ -443,6 +458,7 @@ void NoteMarkerReadAsLabel(RunState& state, std::string_view name,
   Note(state, text);
 }
 
+// At the end of the source: a block still open, a Ctrl-Z before the end.
 void NoteSourceEnd(RunState& state, LineReader& source) {
   const BlockState& block = state.block;
   if (!block.label_set.empty()) {
@@ -465,6 +481,201 @@ void NoteSourceEnd(RunState& state, LineReader& source) {
                    (left == 1 ? " byte" : " bytes") +
                    " after it are never read; remove the Ctrl-Z");
   }
+}
+
+// A closing line with more than its marker: most often a comment that was
+// meant to stay inside the block.
+void NoteClosingText(RunState& state, std::string_view marker) {
+  std::string text = "this line closed the block: it begins with the marker ";
+  text.append(marker).append(" (a comment that begins so, such as ");
+  text.append(marker).append(" text, ends a block)");
+  Note(state, text);
+}
+
+void NoteCommentedOutLongs(RunState& state, int longs) {
+  Note(state, longs == 1
+                  ? "commented-out line counts 1 long in the patterns, but a "
+                    "compiler emits none for it: remove the annotation or the "
+                    "comment marker"
+                  : "commented-out line counts " + std::to_string(longs) +
+                        " longs in the patterns, but a compiler emits none "
+                        "for them: remove the annotation or the comment "
+                        "marker");
+}
+
+// --- the block end ---
+
+// Labels that own no column get no constant: a program that uses the name
+// finds no symbol.
+void NoteLabelsWithoutColumns(RunState& state, const BlockNotes& notes) {
+  const BlockState& block = state.block;
+  std::array<bool, kMaxLabels + 1> owns{};
+  for (const AnnotationColumn& column : block.columns) {
+    owns[block.LabelIndex(column.owner)] = true;
+  }
+  for (std::size_t index = 1; index <= block.label_set.size(); ++index) {
+    // A label read from a comment has its own note.
+    if (owns[index] || notes.marker_read_labels.find(
+                           block.label_set[index - 1]) != std::string::npos) {
+      continue;
+    }
+    std::string text = "label ";
+    text.push_back(block.label_set[index - 1]);
+    text.append(" (").append(block.pattern_names[index]);
+    text.append(") owns no column: no constant is written for it");
+    ReportNote(state, block.label_lines[index], text);
+  }
+}
+
+// A constant that a Spin2 compiler would refuse: not a name, or the name of
+// one written before; or one it takes in place of its own symbol.
+void NoteConstantName(RunState& state, std::string_view name,
+                      std::uint64_t hash, std::int64_t closing_line) {
+  const std::string_view fault = Spin2NameFault(name);
+  if (!fault.empty()) {
+    std::string text = "constant ";
+    text.append(name).append(" is not a Spin2 name: ").append(fault);
+    ReportNote(state, closing_line, text);
+  }
+  if (IsSpin2BuiltInSymbol(name)) {
+    std::string text = "constant ";
+    text.append(name).append(
+        " replaces Spin2's own symbol of that name: a compiler takes it "
+        "without a word, and the code that uses the symbol gets the "
+        "pattern; rename the variant");
+    ReportNote(state, closing_line, text);
+  }
+  if (const EarlierName* earlier =
+          state.constant_names.Add(name, hash, closing_line)) {
+    CountBuffer line;
+    std::string text = "constant ";
+    text.append(name).append(" is the same Spin2 name as ");
+    text.append(earlier->name).append(", written at line ");
+    text.append(CountText(earlier->line, line));
+    if (earlier->name != name) text.append(" (Spin2 names ignore case)");
+    ReportNote(state, closing_line, text);
+  }
+}
+
+// An EXECF pattern's bit 0 stands for the first long after the jump: for
+// a column whose first mark comes later, the jump must go to that line.
+void NoteExecfEntry(RunState& state, const VariantResult& variant) {
+  if (variant.late_start_line == 0) return;
+  CountBuffer buffer;
+  const std::string_view line = CountText(variant.late_start_line, buffer);
+  const std::string_view name = variant.constant_name;
+  std::string text(name);
+  text.append(" starts at line ").append(line);
+  text.append(": EXECF must jump to this line (##(").append(name);
+  text.append(" << 10) | label_of_line_").append(line).append(")");
+  ReportNote(state, variant.late_start_line, text);
+}
+
+// The hashes of the block's constant and zero-bits names, taken all at
+// once and their slots of the name table asked for, so that the lookups
+// that follow find them at hand.
+struct NameHashes {
+  std::array<std::uint64_t, kMaxLabels + 1> constant;
+  std::array<std::uint64_t, kMaxLabels + 1> zero_bits;
+};
+
+}  // namespace
+
+bool Spin2Notes::SourceLine(RunState& state, std::string_view line) {
+  TrackSpin2Line(notes_, line, state.place.line);
+  return notes_.InBraceComment();
+}
+
+void Spin2Notes::DefinitionPassedOver(RunState& state,
+                                      std::string_view name_text) {
+  NoteDefinitionPassedOver(state, name_text);
+}
+
+void Spin2Notes::LabelDefined(RunState& state, std::string_view line,
+                              std::string_view name,
+                              std::string_view marker_tail) {
+  const std::string_view rest = TrimLeft(marker_tail);
+  if (rest.size() <= 1 || rest[1] == ' ' || rest[1] == '\t') return;
+  const Settings& settings = state.settings;
+  const Marker marker = FindMarker(line, settings);
+  NoteMarkerReadAsLabel(
+      state, name, marker.skipf ? settings.skipf_string : settings.execf_string,
+      marker_tail);
+  notes_.block.marker_read_labels.push_back(rest.front());
+}
+
+void Spin2Notes::MarkerInBlock(RunState& state, std::string_view line,
+                               bool skipf) {
+  NoteIndentedMarker(
+      state, line,
+      skipf ? state.settings.skipf_string : state.settings.execf_string);
+}
+
+void Spin2Notes::InstructionLine(RunState& state,
+                                 const InstructionLineEvent& line) {
+  if (line.longs == 0) {
+    if (line.annotation.find_first_not_of(' ') == std::string_view::npos) {
+      NoteUnannotatedLine(state, notes_, line.text);
+    }
+    return;
+  }
+  if (line.commented_out) NoteCommentedOutLongs(state, line.longs);
+  const bool labelled = line.text.front() != ' ' && line.text.front() != '\t';
+  NoteCountedLine(state, notes_, line.code, line.longs, line.commented_out,
+                  labelled);
+}
+
+void Spin2Notes::BlockClosing(RunState& state, bool skipf,
+                              std::string_view tail) {
+  // The block's own marker may carry a comment; another's closing the
+  // block is most often a comment that was meant to stay inside.
+  const bool own = skipf == (state.block.mode == BlockMode::kSkipf);
+  if (!own && tail.find_first_not_of(" \t") != std::string_view::npos) {
+    NoteClosingText(state, skipf ? state.settings.skipf_string
+                                 : state.settings.execf_string);
+  }
+}
+
+void Spin2Notes::BlockClosed(RunState& state, const BlockResult& result) {
+  NoteLabelsWithoutColumns(state, notes_.block);
+  const std::span<const VariantResult> variants = result.variants();
+  NameHashes hashes;
+  const ConstantNames& names = state.constant_names;
+  for (std::size_t i = 0; i < variants.size() && i <= kMaxLabels; ++i) {
+    hashes.constant[i] = ConstantNames::Hash({variants[i].constant_name});
+    names.Prefetch(hashes.constant[i]);
+    if (result.zero_bits) {
+      hashes.zero_bits[i] = ConstantNames::Hash({variants[i].zero_bits_name});
+      names.Prefetch(hashes.zero_bits[i]);
+    }
+  }
+  const auto hash = [&](const std::array<std::uint64_t, kMaxLabels + 1>& of,
+                        std::size_t i, const std::string& name) {
+    return i <= kMaxLabels ? of[i] : ConstantNames::Hash({name});
+  };
+  for (std::size_t i = 0; i < variants.size(); ++i) {
+    const VariantResult& variant = variants[i];
+    NoteConstantName(state, variant.constant_name,
+                     hash(hashes.constant, i, variant.constant_name),
+                     result.closing_line);
+    if (result.mode == BlockMode::kExecf && !variant.pattern_name.empty()) {
+      NoteExecfEntry(state, variant);
+    }
+  }
+  if (result.zero_bits) {
+    for (std::size_t i = 0; i < variants.size(); ++i) {
+      const VariantResult& variant = variants[i];
+      if (variant.zero_bits_name.empty()) continue;
+      NoteConstantName(state, variant.zero_bits_name,
+                       hash(hashes.zero_bits, i, variant.zero_bits_name),
+                       result.closing_line);
+    }
+  }
+  notes_.block = BlockNotes{};
+}
+
+void Spin2Notes::SourceEnded(RunState& state, LineReader& source) {
+  NoteSourceEnd(state, source);
 }
 
 }  // namespace velmo

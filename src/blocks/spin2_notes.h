@@ -7,44 +7,36 @@
 
 #include <string_view>
 
+#include "blocks/source_notes.h"
 #include "io/line_reader.h"
 #include "state/run_state.h"
 
 namespace velmo {
 
-// Follows a line that the router reads through Spin2's brace comments and
-// conditional compilation ("#if" ... "#endif" in column 1). Lines that the
-// fast scan passes over hold no "{" and no "#" in column 1, so they change
-// neither.
-void TrackSpin2Line(SourceNotes& notes, std::string_view line,
-                    std::int64_t number);
+// The observer that gives the notes; a run has one with show.notes on.
+// It follows the source's brace comments and conditions line by line, and
+// keeps what it noted of a block until the block ends.
+class Spin2Notes : public RunObserver {
+ public:
+  bool FollowsSpin2Comments() const override { return true; }
+  bool SourceLine(RunState& state, std::string_view line) override;
+  void DefinitionPassedOver(RunState& state,
+                            std::string_view name_text) override;
+  void LabelDefined(RunState& state, std::string_view line,
+                    std::string_view name,
+                    std::string_view marker_tail) override;
+  void MarkerInBlock(RunState& state, std::string_view line,
+                     bool skipf) override;
+  void InstructionLine(RunState& state,
+                       const InstructionLineEvent& line) override;
+  void BlockClosing(RunState& state, bool skipf,
+                    std::string_view tail) override;
+  void BlockClosed(RunState& state, const BlockResult& result) override;
+  void SourceEnded(RunState& state, LineReader& source) override;
 
-// Inside a block: a line that records no mark (`line` as written).
-void NoteUnannotatedLine(RunState& state, std::string_view line);
-
-// Inside a block: a line whose marks were recorded, `longs` of them per
-// column. `code` is its text before the comment marker, `commented_out`
-// whether it was a comment line read from its second byte, `labelled`
-// whether it begins in column 1.
-void NoteCountedLine(RunState& state, std::string_view code, int longs,
-                     bool commented_out, bool labelled);
-
-// Inside a block: a line whose first text is `marker` alone, indented.
-void NoteIndentedMarker(RunState& state, std::string_view line,
-                        std::string_view marker);
-
-// A definition line whose name text (after the comment byte) does not begin
-// with a letter, and so is passed over.
-void NoteDefinitionPassedOver(RunState& state, std::string_view name_text);
-
-// A definition whose label character is followed by more text: most often
-// a comment that begins with the marker. `tail` is the text after
-// `marker`.
-void NoteMarkerReadAsLabel(RunState& state, std::string_view name,
-                           std::string_view marker, std::string_view tail);
-
-// At the end of the source: a block still open, a Ctrl-Z before the end.
-void NoteSourceEnd(RunState& state, LineReader& source);
+ private:
+  SourceNotes notes_;
+};
 
 }  // namespace velmo
 

@@ -9,7 +9,7 @@ namespace velmo {
 namespace {
 
 std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(VELMO_AGAINST_FIXTURES) + "/" + name,
+  std::ifstream in(std::string(VELMO_SOURCE_DIR) + "/tests/against/" + name,
                    std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();

@@ -49,7 +49,7 @@ std::size_t FindLineByte(const char* data, std::size_t from, std::size_t to) {
 
 LineReader::LineReader(std::unique_ptr<InputFile> file, std::size_t buffer_size)
     : file_(std::move(file)),
-      buffer_(new (std::align_val_t{kPageSize}) char[buffer_size]),
+      buffer_(new char[buffer_size]),
       buffer_size_(buffer_size) {
   // A refill keeps a line of up to the text limit and must still find room
   // for a byte behind it, or it would take the end of the room for the end
@@ -103,6 +103,8 @@ std::string_view LineReader::ReadTextLine() {
   if (AtEndOfFile()) throw RunFailure(kInputPastEnd);
   std::string_view line;
   if (!TakeWholeLine(line)) line = GatherLine();
+  VELMO_DCHECK(next_ <= end_ && end_ <= buffer_size_);
+  VELMO_DCHECK(line.size() <= static_cast<std::size_t>(kTextLimit));
   return line;
 }
 

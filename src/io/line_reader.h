@@ -8,10 +8,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <string>
 #include <string_view>
 
+#include "base/check.h"
 #include "base/text.h"
 #include "io/line_scan.h"
 #include "io/platform.h"
@@ -62,6 +62,7 @@ class LineReader {
   // line after them is read as ever.
   std::int64_t SkipPlainLines(const LineFilter& filter) {
     const PlainLines plain = ScanPlainLines(buffer_.get(), next_, end_, filter);
+    VELMO_DCHECK(next_ <= plain.next && plain.next <= end_);
     next_ = plain.next;
     return plain.count;
   }
@@ -87,14 +88,7 @@ class LineReader {
   // Invariant: next_ <= end_ <= buffer_size_; bytes before next_ are
   // consumed, bytes from end_ on are not yet read. Not zero-filled: only
   // bytes below end_ are ever looked at.
-  struct PageAlignedDelete {
-    void operator()(char* p) const {
-      ::operator delete[](p, std::align_val_t{kPageSize});
-    }
-  };
-  static constexpr std::size_t kPageSize = 4096;
-  // Page-aligned, so that the system copies whole pages into it.
-  std::unique_ptr<char[], PageAlignedDelete> buffer_;
+  std::unique_ptr<char[]> buffer_;
   std::size_t buffer_size_;
   std::size_t next_ = 0;
   std::size_t end_ = 0;

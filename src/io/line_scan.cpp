@@ -20,15 +20,6 @@ namespace {
 
 constexpr std::size_t kLimit = static_cast<std::size_t>(kTextLimit);
 
-// The set bits of a mask, without the library call that std::popcount
-// becomes where the processor has no POPCNT instruction.
-std::int64_t CountBits(std::uint64_t mask) {
-  mask = mask - ((mask >> 1) & 0x5555555555555555ull);
-  mask = (mask & 0x3333333333333333ull) + ((mask >> 2) & 0x3333333333333333ull);
-  mask = (mask + (mask >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-  return static_cast<std::int64_t>((mask * 0x0101010101010101ull) >> 56);
-}
-
 // One scan over a range; `next` is the start of the line being scanned.
 class Scan {
  public:
@@ -202,7 +193,7 @@ class Scan {
     // The lines that end in the `width` bytes from `at` on, bit i for
     // byte at + i; then on past them.
     void Add(std::uint64_t ends, std::size_t width) {
-      count += CountBits(ends);
+      count += std::popcount(ends);
       const std::size_t last =
           at + static_cast<std::size_t>(std::bit_width(ends));
       next = ends != 0 ? last : next;

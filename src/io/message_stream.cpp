@@ -14,10 +14,17 @@ constexpr const char* kEraseToEnd = "\x1b[K";
 constexpr const char* kBold = "\x1b[01m\x1b[K";
 constexpr const char* kPlain = "\x1b[m\x1b[K";
 
-const char* KindColor(std::string_view kind) {
-  if (kind == "error") return "\x1b[01;31m\x1b[K";
-  if (kind == "warning") return "\x1b[01;35m\x1b[K";
-  return "\x1b[01;36m\x1b[K";
+// Each kind's name and colour, in the order of MessageKind.
+struct KindText {
+  std::string_view name;
+  const char* colour;
+};
+constexpr KindText kKinds[] = {{"error", "\x1b[01;31m\x1b[K"},
+                               {"warning", "\x1b[01;35m\x1b[K"},
+                               {"note", "\x1b[01;36m\x1b[K"}};
+
+const KindText& TextOf(MessageKind kind) {
+  return kKinds[static_cast<std::size_t>(kind)];
 }
 
 // "N more KIND", the kind in the plural unless there is one.
@@ -51,19 +58,44 @@ std::string KindsOf(std::int64_t errors, std::int64_t warnings,
 
 }  // namespace
 
+std::string_view KindName(MessageKind kind) { return TextOf(kind).name; }
+
+void AppendMessage(std::string& out, std::string_view file, std::int64_t line,
+                   MessageKind kind, std::string_view text,
+                   std::string_view item, bool colour) {
+  if (colour) out.append(kBold);
+  if (file.empty()) {
+    out.append("velmo");
+  } else {
+    CountBuffer number;
+    out.append(file).append(":").append(CountText(line, number));
+  }
+  out.append(":");
+  if (colour) out.append(kPlain);
+  out.push_back(' ');
+  if (colour) out.append(TextOf(kind).colour);
+  out.append(KindName(kind)).append(":");
+  if (colour) out.append(kPlain);
+  out.append(" ").append(text).append(item);
+}
+
 void MessageStream::Write(std::string_view file, std::int64_t line,
-                          std::string_view kind, std::string_view text,
+                          MessageKind kind, std::string_view text,
                           std::string_view item) {
   if (console_ == nullptr) return;
-  if (kind != "error") ++warnings_and_notes_;
+  if (kind != MessageKind::kError) ++warnings_and_notes_;
   if (style_.limit > 0 && shown_ >= style_.limit) {
     // Past the cap a message costs a count.
-    if (kind == "error") {
-      ++held_errors_;
-    } else if (kind == "warning") {
-      ++held_warnings_;
-    } else {
-      ++held_notes_;
+    switch (kind) {
+      case MessageKind::kError:
+        ++held_errors_;
+        break;
+      case MessageKind::kWarning:
+        ++held_warnings_;
+        break;
+      case MessageKind::kNote:
+        ++held_notes_;
+        break;
     }
     return;
   }
@@ -72,32 +104,18 @@ void MessageStream::Write(std::string_view file, std::int64_t line,
 }
 
 void MessageStream::WriteOwn(std::string_view file, std::int64_t line,
-                             std::string_view kind, std::string_view text) {
+                             MessageKind kind, std::string_view text) {
   if (console_ == nullptr) return;
-  if (kind != "error") ++warnings_and_notes_;
+  if (kind != MessageKind::kError) ++warnings_and_notes_;
   Append(file, line, kind, text, "");
 }
 
 void MessageStream::Append(std::string_view file, std::int64_t line,
-                           std::string_view kind, std::string_view text,
+                           MessageKind kind, std::string_view text,
                            std::string_view item) {
-  std::string& buffer = buffer_.text();
-  if (style_.warnings_are_errors) kind = "error";
-  if (style_.color) buffer.append(kBold);
-  if (file.empty()) {
-    buffer.append("velmo");
-  } else {
-    CountBuffer number;
-    buffer.append(file).append(":").append(CountText(line, number));
-  }
-  buffer.append(":");
-  if (style_.color) buffer.append(kPlain);
-  buffer.push_back(' ');
-  if (style_.color) buffer.append(KindColor(kind));
-  buffer.append(kind).append(":");
-  if (style_.color) buffer.append(kPlain);
-  buffer.append(" ").append(text).append(item);
-  buffer.push_back('\n');
+  if (style_.warnings_are_errors) kind = MessageKind::kError;
+  AppendMessage(buffer_.text(), file, line, kind, text, item, style_.color);
+  buffer_.text().push_back('\n');
   if (buffer_.full()) Flush();
 }
 

@@ -21,6 +21,17 @@ namespace velmo {
 // The diagnostics' copy shows at most this many lines unless told otherwise.
 inline constexpr std::int64_t kDefaultMessageLimit = 100;
 
+// What a message is; its name stands after the place ("FILE:LINE: note:").
+enum class MessageKind { kError, kWarning, kNote };
+std::string_view KindName(MessageKind kind);
+
+// "FILE:LINE: KIND: TEXTITEM" ("velmo: KIND: ..." when `file` is empty),
+// without a line end: the one form of every message, on standard error and
+// in the listing. `colour` colours the place and the kind as GCC does.
+void AppendMessage(std::string& out, std::string_view file, std::int64_t line,
+                   MessageKind kind, std::string_view text,
+                   std::string_view item, bool colour = false);
+
 struct MessageStyle {
   // The most diagnostics and notes shown; 0 shows all.
   std::int64_t limit = kDefaultMessageLimit;
@@ -38,13 +49,13 @@ class MessageStream {
   MessageStream(MessageStream&&) = default;
   MessageStream& operator=(MessageStream&&) = default;
 
-  // A diagnostic or note ("error", "warning" or "note"): "FILE:LINE: KIND:
-  // TEXTITEM" and a line end, or only counted once the cap is reached.
-  void Write(std::string_view file, std::int64_t line, std::string_view kind,
+  // A diagnostic or note: "FILE:LINE: KIND: TEXTITEM" and a line end, or
+  // only counted once the cap is reached.
+  void Write(std::string_view file, std::int64_t line, MessageKind kind,
              std::string_view text, std::string_view item);
   // One of velmo's own lines, never held back: "FILE:LINE: KIND: TEXT", or
   // "velmo: KIND: TEXT" when `file` is empty.
-  void WriteOwn(std::string_view file, std::int64_t line, std::string_view kind,
+  void WriteOwn(std::string_view file, std::int64_t line, MessageKind kind,
                 std::string_view text);
   // "velmo: TEXT", a line of velmo's own with no kind.
   void WriteNotice(std::string_view text);
@@ -59,8 +70,10 @@ class MessageStream {
   std::int64_t warnings_and_notes() const { return warnings_and_notes_; }
 
  private:
-  void Append(std::string_view file, std::int64_t line, std::string_view kind,
-              std::string_view text, std::string_view item);
+  // Apart from Write, whose path past the cap stays a count.
+  [[gnu::noinline]] void Append(std::string_view file, std::int64_t line,
+                                MessageKind kind, std::string_view text,
+                                std::string_view item);
 
   Console* console_ = nullptr;
   MessageStyle style_;

@@ -12,8 +12,9 @@ namespace {
 std::string Shown(std::int64_t limit, int errors) {
   MemoryConsole console;
   MessageStream messages(&console, MessageStyle{limit, false, false});
-  for (int i = 1; i <= errors; ++i) messages.Write("A", i, "error", "e ", "x");
-  messages.WriteOwn("", 0, "note", "never held back");
+  for (int i = 1; i <= errors; ++i)
+    messages.Write("A", i, MessageKind::kError, "e ", "x");
+  messages.WriteOwn("", 0, MessageKind::kNote, "never held back");
   messages.WriteHeldBack("A.VLM");
   messages.Flush();
   return console.err;
@@ -66,7 +67,7 @@ TEST(MessageStreamTest, HeldBackLineSaysWhatWasHeldBack) {
 TEST(MessageStreamTest, NothingHeldBackWritesNothing) {
   MemoryConsole console;
   MessageStream messages(&console, MessageStyle{3, false, false});
-  messages.Write("A", 1, "warning", "w", "");
+  messages.Write("A", 1, MessageKind::kWarning, "w", "");
   messages.WriteHeldBack("A.VLM");
   messages.Flush();
   EXPECT_EQ(console.err, "A:1: warning: w\n");
@@ -81,9 +82,9 @@ namespace {
 TEST(MessageStreamTest, ColoursAsGccDoes) {
   MemoryConsole console;
   MessageStream messages(&console, MessageStyle{0, true, false});
-  messages.Write("A", 3, "error", "e ", "x");
-  messages.Write("A", 4, "warning", "w", "");
-  messages.WriteOwn("", 0, "note", "n");
+  messages.Write("A", 3, MessageKind::kError, "e ", "x");
+  messages.Write("A", 4, MessageKind::kWarning, "w", "");
+  messages.WriteOwn("", 0, MessageKind::kNote, "n");
   messages.Flush();
   EXPECT_EQ(console.err,
             "\x1b[01m\x1b[KA:3:\x1b[m\x1b[K \x1b[01;31m\x1b[Kerror:"
@@ -97,9 +98,10 @@ TEST(MessageStreamTest, ColoursAsGccDoes) {
 TEST(MessageStreamTest, WarningsAndNotesAsErrors) {
   MemoryConsole console;
   MessageStream messages(&console, MessageStyle{1, false, true});
-  messages.Write("A", 4, "warning", "w", "");
-  messages.Write("A", 5, "note", "n", "");  // held back, counted all the same
-  messages.Write("A", 6, "error", "e", "");
+  messages.Write("A", 4, MessageKind::kWarning, "w", "");
+  messages.Write("A", 5, MessageKind::kNote, "n",
+                 "");  // held back, counted all the same
+  messages.Write("A", 6, MessageKind::kError, "e", "");
   messages.WriteHeldBack("A.VLM");
   messages.Flush();
   EXPECT_EQ(console.err,
@@ -114,7 +116,7 @@ TEST(MessageStreamTest, ProgressLineIsErasedBeforeWhatFollows) {
   MessageStream messages(&console, MessageStyle{});
   messages.ShowProgress("velmo: A 10%");
   messages.ShowProgress("velmo: A 20%");
-  messages.Write("A", 1, "error", "e", "");
+  messages.Write("A", 1, MessageKind::kError, "e", "");
   messages.Flush();
   messages.ShowProgress("velmo: A 30%");
   messages.Flush();

@@ -1,77 +1,30 @@
 #include "patterns/block_listing.h"
 
 #include <algorithm>
-#include <bitset>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "base/numbers.h"
 #include "base/text.h"
-#include "patterns/close_block.h"
 
 namespace velmo {
 namespace {
 
 using std::string_view_literals::operator""sv;
 
-// The bits an EXECF or SKIPF pattern has.
-constexpr std::int64_t kSkipfReach = 32;
-constexpr std::int64_t kExecfReach = 22;
 // The row of a long that "##" puts before its instruction.
 constexpr std::string_view kPrefixRow = "(## prefix long)";
 constexpr std::string_view kExecuted = "\x1b[32mx\x1b[0m";
 constexpr std::string_view kSkipped = "\x1b[2m.\x1b[0m";
 
-// A column that writes a constant.
-struct Variant {
-  std::size_t column;  // 0-based annotation column
-  char label;
-  std::string_view name;  // empty for a label's second column, as written
-};
+using Variants = std::span<const VariantResult>;
 
-std::vector<Variant> Variants(const BlockState& block) {
-  std::vector<Variant> variants;
-  std::bitset<kMaxLabels + 1> named;
-  for (std::size_t n = 0; n < block.columns.size(); ++n) {
-    const char owner = block.columns[n].owner;
-    const std::size_t index = block.LabelIndex(owner);
-    if (index == 0) continue;
-    variants.push_back(
-        {n, owner,
-         named[index] ? std::string_view() : block.pattern_names[index]});
-    named[index] = true;
-  }
-  return variants;
-}
-
-// The first definition line of the block.
-std::int64_t FirstLine(const BlockState& block) {
-  std::int64_t first = 0;
-  for (std::size_t i = 1; i <= block.label_set.size(); ++i) {
-    if (first == 0 || block.label_lines[i] < first) {
-      first = block.label_lines[i];
-    }
-  }
-  return first;
-}
-
-// A count in decimal, at the end of `digits`; counts here are line
-// numbers and bits, never negative.
-constexpr std::size_t kCountDigits = 20;
-std::string_view CountDigits(std::int64_t n, char (&digits)[kCountDigits]) {
-  char* first = digits + kCountDigits;
-  auto rest = static_cast<std::uint64_t>(n < 0 ? 0 : n);
-  do {
-    *--first = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  return std::string_view(
-      first, static_cast<std::size_t>(digits + kCountDigits - first));
-}
-
+// A count in decimal; counts here are line numbers and bits, and a
+// variant without marks, whose highest bit would be -1, shows 0.
 void AppendCount(std::string& out, std::int64_t n) {
-  char digits[kCountDigits];
-  out.append(CountDigits(n, digits));
+  CountBuffer buffer;
+  out.append(CountText(n < 0 ? 0 : n, buffer));
 }
 
 void AppendRight(std::string& out, std::string_view text, std::size_t width) {
@@ -84,28 +37,25 @@ void EndLine(std::string& out, std::size_t start) {
   out.push_back('\n');
 }
 
-std::int64_t Reach(const BlockState& block) {
-  return block.mode == BlockMode::kSkipf ? kSkipfReach : kExecfReach;
-}
-
-std::string_view ModeName(const BlockState& block) {
-  return block.mode == BlockMode::kSkipf ? "SKIPF" : "EXECF";
+std::string_view ModeName(BlockMode mode) {
+  return mode == BlockMode::kSkipf ? "SKIPF" : "EXECF";
 }
 
 // "DEMO.SPIN2 lines 9 to 19: SKIPF block"
 void AppendHeading(std::string& out, const RunState& state,
-                   std::int64_t last_line) {
+                   std::int64_t first_line, std::int64_t last_line,
+                   BlockMode mode) {
   out.append(state.input_name).append(" lines "sv);
-  AppendCount(out, FirstLine(state.block));
+  AppendCount(out, first_line);
   out.append(" to "sv);
   AppendCount(out, last_line);
-  out.append(": "sv).append(ModeName(state.block)).append(" block"sv);
+  out.append(": "sv).append(ModeName(mode)).append(" block"sv);
 }
 
 // One block's grid and messages, row by row.
 class GridWriter {
  public:
-  GridWriter(ListingRecorder& listing, const std::vector<Variant>& variants,
+  GridWriter(ListingRecorder& listing, Variants variants,
              std::int64_t last_line)
       : listing_(listing), variants_(variants) {
     CountBuffer buffer;
@@ -133,15 +83,17 @@ class GridWriter {
     std::string& out = listing_.sink().text();
     AppendRight(out, "line", number_width_);
     out.append("  "sv);
-    for (const Variant& variant : variants_) out.push_back(variant.label);
+    for (const VariantResult& variant : variants_) {
+      out.push_back(variant.label);
+    }
     out.push_back('\n');
   }
 
   void WriteRows() {
     for (const ListingRow& row : listing_.rows()) {
       WriteMessagesBefore(row.line, false);
-      char digits[kCountDigits];
-      const std::string_view number = CountDigits(row.line, digits);
+      CountBuffer digits;
+      const std::string_view number = CountText(row.line, digits);
       for (int k = 1; k < row.longs; ++k) WriteLong(row, number, kPrefixRow);
       WriteLong(row, number, listing_.Text(row));
       WriteMessagesBefore(row.line, true);
@@ -178,17 +130,23 @@ class GridWriter {
     // Indented as far as the block's least indented line.
     const std::size_t indent = std::min(row.indent - indent_, text_width_);
     text = text.substr(0, text_width_ - indent);
-    if (listing_.colour()) {
-      WriteColouredLong(row, number, indent, text);
-    } else {
-      WritePlainLong(row, number, indent, text);
-    }
+    WriteRow(row, number, indent, text);
     listing_.sink().Flush();
   }
 
-  // The row laid out in place: its length is known, so one resize.
-  void WritePlainLong(const ListingRow& row, std::string_view number,
-                      std::size_t indent, std::string_view text) {
+  void WriteRow(const ListingRow& row, std::string_view number,
+                std::size_t indent, std::string_view text) {
+    if (listing_.colour()) {
+      WriteColouredRow(row, number, indent, text);
+    } else {
+      WritePlainRow(row, number, indent, text);
+    }
+  }
+
+  // The row laid out in place: its length is known, so one resize. Kept
+  // for its gain on listings of wide blocks (bench/results.md).
+  void WritePlainRow(const ListingRow& row, std::string_view number,
+                     std::size_t indent, std::string_view text) {
     std::string& out = listing_.sink().text();
     const std::size_t start = out.size();
     const std::size_t width = std::max(number_width_, number.size());
@@ -199,7 +157,7 @@ class GridWriter {
         ' ');
     number.copy(out.data() + start + width - number.size(), number.size());
     char* mark = out.data() + marks;
-    for (const Variant& variant : variants_) {
+    for (const VariantResult& variant : variants_) {
       const char m = listing_.Mark(row, variant.column);
       *mark++ = m == '0' ? 'x' : m == '1' ? '.' : ' ';
     }
@@ -207,19 +165,13 @@ class GridWriter {
     EndLine(out, start);
   }
 
-  void WriteColouredLong(const ListingRow& row, std::string_view number,
-                         std::size_t indent, std::string_view text) {
+  void WriteColouredRow(const ListingRow& row, std::string_view number,
+                        std::size_t indent, std::string_view text) {
     std::string& out = listing_.sink().text();
     const std::size_t start = out.size();
     AppendRight(out, number, number_width_);
     out.append("  "sv);
-    AppendColouredMarks(out, row);
-    if (!text.empty()) out.append(2 + indent, ' ').append(text);
-    EndLine(out, start);
-  }
-
-  void AppendColouredMarks(std::string& out, const ListingRow& row) {
-    for (const Variant& variant : variants_) {
+    for (const VariantResult& variant : variants_) {
       const char mark = listing_.Mark(row, variant.column);
       if (mark == '0') {
         out.append(kExecuted);
@@ -229,10 +181,12 @@ class GridWriter {
         out.push_back(' ');
       }
     }
+    if (!text.empty()) out.append(2 + indent, ' ').append(text);
+    EndLine(out, start);
   }
 
   ListingRecorder& listing_;
-  const std::vector<Variant>& variants_;
+  Variants variants_;
   std::size_t number_width_;
   std::size_t text_width_;
   std::size_t indent_;  // the least of the rows
@@ -240,32 +194,31 @@ class GridWriter {
 };
 
 // The row of a variant's first long, or null when it marked none.
-const ListingRow* FirstRow(const ListingRecorder& listing,
-                           const Variant& variant) {
+const ListingRow* EntryRow(const ListingRecorder& listing,
+                           const VariantResult& variant) {
+  if (variant.entry_line == 0) return nullptr;
   for (const ListingRow& row : listing.rows()) {
-    const char mark = listing.Mark(row, variant.column);
-    if (mark == '0' || mark == '1') return &row;
+    if (row.line == variant.entry_line) return &row;
   }
   return nullptr;
 }
 
 // Where the EXECF or SKIPF that uses the pattern must stand or jump.
 void AppendEntry(std::string& out, const ListingRecorder& listing,
-                 const BlockState& block, const Variant& variant,
-                 std::string_view constant) {
-  const ListingRow* row = FirstRow(listing, variant);
+                 BlockMode mode, const VariantResult& variant) {
+  const ListingRow* row = EntryRow(listing, variant);
   if (row == nullptr) {
     out.append("no long marked"sv);
     return;
   }
-  if (block.mode == BlockMode::kSkipf) {
+  if (mode == BlockMode::kSkipf) {
     out.append("SKIPF directly before line "sv);
     AppendCount(out, row->line);
     return;
   }
   out.append("EXECF jumps to line "sv);
   AppendCount(out, row->line);
-  out.append(": ##("sv).append(constant).append(" << 10) | "sv);
+  out.append(": ##("sv).append(variant.constant_name).append(" << 10) | "sv);
   const std::string_view label =
       row->indent == 0 ? LineLabel(listing.Text(*row)) : std::string_view();
   if (!label.empty()) {
@@ -276,9 +229,7 @@ void AppendEntry(std::string& out, const ListingRecorder& listing,
   }
 }
 
-void AppendBits(std::string& out, const BlockState& block,
-                std::int64_t digits) {
-  const std::int64_t reach = Reach(block);
+void AppendBits(std::string& out, std::int64_t reach, std::int64_t digits) {
   out.append("highest bit "sv);
   AppendCount(out, digits - 1);
   if (digits <= reach) {
@@ -294,36 +245,30 @@ void AppendBits(std::string& out, const BlockState& block,
   out.append(digits <= reach ? " free" : " bits");
 }
 
-void WriteVariantLine(RunState& state, const Variant& variant,
-                      std::int64_t smallest_one, std::string& value) {
-  const Settings& settings = state.settings;
-  const BlockState& block = state.block;
-  const PatternColumn& column = block.columns[variant.column].marks;
-  std::string constant = settings.name_prefix;
-  constant.append(variant.name).append(settings.name_suffix);
-  std::string& out = state.listing->sink().text();
+void WriteVariantLine(ListingRecorder& listing, const Settings& settings,
+                      const BlockResult& result, const VariantResult& variant) {
+  std::string& out = listing.sink().text();
   out.push_back(variant.label);
-  out.append("  "sv).append(constant).append(" = "sv);
-  ValueTextTo(value, column, settings, smallest_one);
-  out.append(settings.value_prefix).append(value).append(settings.value_suffix);
+  out.append("  "sv).append(variant.constant_name).append(" = "sv);
+  out.append(settings.value_prefix).append(variant.value);
+  out.append(settings.value_suffix);
   // Every value text of the column is the same number.
   out.append(" = "sv);
-  AppendHexValue(out, value);
+  AppendHexValue(out, variant.value);
   out.append("; runs "sv);
-  AppendCount(out, column.zeros());
+  AppendCount(out, variant.runs);
   out.append(", skips "sv);
-  AppendCount(out, column.ones());
+  AppendCount(out, variant.skips);
   out.append("; "sv);
-  AppendEntry(out, *state.listing, block, variant, constant);
+  AppendEntry(out, listing, result.mode, variant);
   out.append("; "sv);
-  AppendBits(out, block, column.digits());
-  if (block.zero_bits_flag) {
-    out.append("; "sv).append(settings.zerobits_prefix).append(variant.name);
-    out.append(settings.zerobits_suffix).append(" = "sv);
-    AppendCount(out, column.zeros());
+  AppendBits(out, result.Reach(), variant.digits);
+  if (result.zero_bits) {
+    out.append("; "sv).append(variant.zero_bits_name).append(" = "sv);
+    AppendCount(out, variant.runs);
   }
   out.push_back('\n');
-  state.listing->sink().Flush();
+  listing.sink().Flush();
 }
 
 void WriteAllMessages(ListingRecorder& listing) {
@@ -391,13 +336,14 @@ std::string_view LineLabel(std::string_view text) {
   return text.substr(0, end);
 }
 
-void ListBlock(RunState& state, std::int64_t smallest_one,
-               std::int64_t closing_line) {
-  ListingRecorder& listing = *state.listing;
-  const BlockState& block = state.block;
-  const std::vector<Variant> variants = Variants(block);
+namespace {
+
+void ListBlock(RunState& state, ListingRecorder& listing,
+               const BlockResult& result) {
+  const Variants variants = result.variants();
   std::string& out = listing.sink().text();
-  AppendHeading(out, state, closing_line);
+  AppendHeading(out, state, result.first_line, result.closing_line,
+                result.mode);
   if (variants.empty()) {
     out.append(": no column has a label, so it writes no constant\n"sv);
     WriteAllMessages(listing);
@@ -406,40 +352,63 @@ void ListBlock(RunState& state, std::int64_t smallest_one,
     return;
   }
   out.append(", "sv);
-  AppendCount(out, block.long_count);
+  AppendCount(out, result.long_count);
   out.append(" of "sv);
-  AppendCount(out, Reach(block));
+  AppendCount(out, result.Reach());
   out.append(" longs\n\n"sv);
 
-  GridWriter grid(listing, variants, closing_line);
+  GridWriter grid(listing, variants, result.closing_line);
   grid.WriteHeader();
   grid.WriteRows();
   grid.WriteRemainingMessages();
   out.push_back('\n');
-  std::string value;  // room used again by every variant
-  for (const Variant& variant : variants) {
-    WriteVariantLine(state, variant, smallest_one, value);
+  for (const VariantResult& variant : variants) {
+    WriteVariantLine(listing, state.settings, result, variant);
   }
   out.push_back('\n');
   listing.ClearBlock();
 }
 
-void FinishListing(RunState& state, std::int64_t last_line,
-                   const std::vector<std::string>& statistics) {
-  ListingRecorder& listing = *state.listing;
-  std::string& out = listing.sink().text();
-  if (!state.block.label_set.empty()) {
-    AppendHeading(out, state, last_line);
+}  // namespace
+
+BlockListing::BlockListing(std::unique_ptr<OutputFile> file, bool colour)
+    : recorder_(ListingSink(std::move(file)), colour) {}
+
+void BlockListing::InstructionLine(RunState& state,
+                                   const InstructionLineEvent& line) {
+  if (line.annotation.empty()) return;
+  recorder_.RecordLine(state.block, state.place.line, line.text, line.longs,
+                       line.annotation.size());
+}
+
+void BlockListing::Message(RunState& state, const MessageEvent& message) {
+  recorder_.RecordMessage(message.file, message.line, message.kind,
+                          message.text, message.item,
+                          !state.block.label_set.empty());
+}
+
+void BlockListing::BlockClosed(RunState& state, const BlockResult& result) {
+  ListBlock(state, recorder_, result);
+}
+
+void BlockListing::Finish(RunState& state, std::int64_t last_line,
+                          const std::vector<std::string>& statistics) {
+  std::string& out = recorder_.sink().text();
+  const BlockState& block = state.block;
+  if (!block.label_set.empty()) {
+    AppendHeading(out, state, block.FirstLine(), last_line, block.mode);
     out.append(
         ": still open at the end of the source, so it writes no "
         "constant\n");
-    WriteAllMessages(listing);
+    WriteAllMessages(recorder_);
     out.push_back('\n');
   }
   for (const std::string& line : statistics) {
     out.append(line).push_back('\n');
   }
-  listing.ClearBlock();
+  recorder_.ClearBlock();
 }
+
+void BlockListing::Commit() { recorder_.sink().Commit(); }
 
 }  // namespace velmo

@@ -8,24 +8,38 @@
 #define VELMO_PATTERNS_BLOCK_LISTING_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "state/listing_recorder.h"
 #include "state/run_state.h"
 
 namespace velmo {
 
-// The block that CloseBlock has just written, before its state is cleared;
-// `smallest_one` is the block's smallest one position, `closing_line` the
-// line that closed it. Forgets the block's rows and messages.
-void ListBlock(RunState& state, std::int64_t smallest_one,
-               std::int64_t closing_line);
+// The observer that writes the listing: it records each instruction line
+// and message of the open block, and lists the block from its result.
+class BlockListing : public RunObserver {
+ public:
+  BlockListing(std::unique_ptr<OutputFile> file, bool colour);
 
-// What the listing holds after the last block, then the run's
-// `statistics` lines; `last_line` is the source's last line.
-void FinishListing(RunState& state, std::int64_t last_line,
-                   const std::vector<std::string>& statistics);
+  void InstructionLine(RunState& state,
+                       const InstructionLineEvent& line) override;
+  void Message(RunState& state, const MessageEvent& message) override;
+  void BlockClosed(RunState& state, const BlockResult& result) override;
+
+  // What the listing holds after the last block, then the run's
+  // `statistics` lines; `last_line` is the source's last line.
+  void Finish(RunState& state, std::int64_t last_line,
+              const std::vector<std::string>& statistics);
+  // Puts the whole listing in place.
+  void Commit();
+  const ListingRecorder& recorder() const { return recorder_; }
+
+ private:
+  ListingRecorder recorder_;
+};
 
 // The number that the "0" and "1" characters of `digits` (newest first,
 // others passed over) write in binary, as a Spin2 hexadecimal number: "$"

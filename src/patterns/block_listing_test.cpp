@@ -146,7 +146,7 @@ TEST(BlockListingTest, MessagesOfNoBlockStandWhereTheyCome) {
   run.StartListing();
   run.Feed({"'Bad ''' -", "'PathA ''' a", "  nop ' a", "'''", "'Worse ''' -"});
   // Not kept: written as they come.
-  EXPECT_TRUE(run.state.listing->messages().empty());
+  EXPECT_TRUE(run.listing->recorder().messages().empty());
   const std::string listing = run.Listing();
   EXPECT_TRUE(
       listing.starts_with("SRC:1: error: Not alphanumeric -\n"

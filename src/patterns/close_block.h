@@ -1,6 +1,7 @@
 // The block end: every column that a label owns becomes one skip-pattern
 // constant, followed by the zero-bits constants when the block asks for
-// them; then the block state is cleared for the next block.
+// them. The block's result is computed once, written, and shown to the
+// observers; then the block state is cleared for the next block.
 #ifndef VELMO_PATTERNS_CLOSE_BLOCK_H_
 #define VELMO_PATTERNS_CLOSE_BLOCK_H_
 
@@ -11,7 +12,12 @@
 
 namespace velmo {
 
+// Writes the block's constants, tells the observers, and clears the block.
 void CloseBlock(RunState& state);
+
+// What the open block writes when `closing_line` closes it, into `result`.
+void ComputeBlockResult(const RunState& state, std::int64_t closing_line,
+                        BlockResult& result);
 
 // The value text of a column under show.underscores and
 // show.trailingzeroes; `smallest_one` is the block's smallest one position.

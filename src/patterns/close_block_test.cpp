@@ -40,6 +40,47 @@ TEST(CloseBlockTest, WorkedExample) {
   EXPECT_EQ(block.long_count, 0);
 }
 
+// The one value that the output and the listing render: names with their
+// affixes, counts, and where each variant's first mark stands.
+TEST(CloseBlockTest, BlockResultOfTheWorkedExample) {
+  TestRun run;
+  run.Feed(kWorkedExample);
+  run.Feed({"        nop                     '    a",  // a's second column
+            "'''"});
+  const BlockResult& result = run.state.closed_block;
+  EXPECT_EQ(result.mode, BlockMode::kSkipf);
+  EXPECT_TRUE(result.zero_bits);
+  EXPECT_EQ(result.first_line, 1);
+  EXPECT_EQ(result.closing_line, 9);
+  EXPECT_EQ(result.long_count, 6);
+  EXPECT_EQ(result.Reach(), 32);
+  const struct {
+    char label;
+    const char *pattern, *constant, *value, *zero_bits;
+    std::int64_t runs, skips, digits, entry, late_start;
+  } want[] = {
+      {'a', "PathA", "PathA_", "_01000", "PathA_0", 4, 1, 5, 4, 0},
+      {'b', "PathB", "PathB_", "__0110", "PathB_0", 2, 2, 4, 4, 0},
+      {'c', "PathC", "PathC_", "_00___", "PathC_0", 2, 0, 2, 6, 6},
+      {'a', "", "_", "0_____", "_0", 1, 0, 1, 8, 8},
+  };
+  ASSERT_EQ(result.variants().size(), std::size(want));
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    const VariantResult& v = result.variants()[i];
+    EXPECT_EQ(v.column, i + 1);  // column 1 holds the spaces after '
+    EXPECT_EQ(v.label, want[i].label);
+    EXPECT_EQ(v.pattern_name, want[i].pattern);
+    EXPECT_EQ(v.constant_name, want[i].constant);
+    EXPECT_EQ(v.value, want[i].value) << i;
+    EXPECT_EQ(v.zero_bits_name, want[i].zero_bits);
+    EXPECT_EQ(v.runs, want[i].runs) << i;
+    EXPECT_EQ(v.skips, want[i].skips) << i;
+    EXPECT_EQ(v.digits, want[i].digits) << i;
+    EXPECT_EQ(v.entry_line, want[i].entry) << i;
+    EXPECT_EQ(v.late_start_line, want[i].late_start) << i;
+  }
+}
+
 TEST(CloseBlockTest, ClosedByExecfMarkerWithoutZeroBits) {
   TestRun run;
   run.Feed(kWorkedExample);

@@ -28,16 +28,6 @@ struct PadRun {
   throw failure;
 }
 
-// x % tab_size as C++ has it (the sign of x), without a division where the
-// tab size is a power of two, as it nearly always is.
-std::int64_t Remainder(std::int64_t x, std::int64_t tab_size) {
-  if ((tab_size & (tab_size - 1)) != 0) return x % tab_size;
-  const std::uint64_t mask = static_cast<std::uint64_t>(tab_size - 1);
-  if (x >= 0)
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(x) & mask);
-  return -static_cast<std::int64_t>((0 - static_cast<std::uint64_t>(x)) & mask);
-}
-
 // `set_at` is the settings line that set tab.size, for the cause of a
 // negative one; null or line 0 when it is not known.
 PadRun PadRunToColumn(std::int64_t current, std::int64_t target,
@@ -60,8 +50,8 @@ PadRun PadRunToColumn(std::int64_t current, std::int64_t target,
   // Remainders of truncating division keep the sign of the dividend.
   const std::int64_t a = target - 1;
   const std::int64_t b = current - 1;
-  const std::int64_t b_rest = Remainder(b, tab_size);
-  std::int64_t n = (a - Remainder(a, tab_size)) - (b - b_rest);
+  const std::int64_t b_rest = b % tab_size;
+  std::int64_t n = (a - a % tab_size) - (b - b_rest);
   if (b_rest == tab_size - 1) n -= tab_size;
   const std::int64_t count = n >= tab_size ? n / tab_size : distance;
   CheckTextLength(count);
@@ -143,10 +133,10 @@ std::int64_t BitCount(std::string_view value_text) {
 }
 
 void BuildConstantLine(std::string& text, const Settings& s,
-                       std::string_view pattern_name,
+                       std::string_view constant_name,
                        std::string_view value_text) {
   LineBuilder line(s, text);
-  line.StartLine({s.name_prefix, pattern_name, s.name_suffix});
+  line.StartLine({constant_name});
   const std::int64_t value_length =
       line.AddJoined({s.value_prefix, value_text, s.value_suffix});
   // With tabs the current column was the value's first column, so the value
@@ -176,9 +166,9 @@ void BuildZeroBitsLine(std::string& text, const Settings& settings,
 
 // Both built in place in the output's buffer.
 void WriteConstantLine(OutputSink& output, const Settings& settings,
-                       std::string_view pattern_name,
+                       std::string_view constant_name,
                        std::string_view value_text) {
-  BuildConstantLine(output.OpenLine(), settings, pattern_name, value_text);
+  BuildConstantLine(output.OpenLine(), settings, constant_name, value_text);
   output.FinishLine();
 }
 

@@ -26,11 +26,12 @@ struct Pad {
 Pad PadToColumn(std::int64_t current, std::int64_t target,
                 std::int64_t tab_size);
 
-// The constant line of a skip pattern. Throws "Overflow" when show.bits is
+// The constant line of a skip pattern, whose name carries its affixes
+// already. Throws "Overflow" when show.bits is
 // on and bits.column rounds outside the integer range, and "Illegal function
 // call" past the text limit.
 void WriteConstantLine(OutputSink& output, const Settings& settings,
-                       std::string_view pattern_name,
+                       std::string_view constant_name,
                        std::string_view value_text);
 // The zero-bits line: name, "=" and the count, with no value affixes and no
 // bits comment.

@@ -26,7 +26,9 @@ std::string Written(Write write) {
 std::string ConstantLine(const Settings& settings, std::string_view name,
                          std::string_view value) {
   return Written([&](OutputSink& output) {
-    WriteConstantLine(output, settings, name, value);
+    const std::string constant =
+        settings.name_prefix + std::string(name) + settings.name_suffix;
+    WriteConstantLine(output, settings, constant, value);
   });
 }
 

@@ -58,16 +58,18 @@ std::string Cause(const CompilerListing& listing, const ListedLine* listed,
 
 class Comparison {
  public:
-  Comparison(RunState& state, const CompilerListing& listing)
+  Comparison(RunState& state, const CountedBlocks& counted,
+             const CompilerListing& listing)
       : state_(state),
+        counted_(counted),
         listing_(listing),
         source_(static_cast<std::size_t>(listing.source_file)),
-        lines_(state.counted->lines()) {}
+        lines_(counted.lines()) {}
 
   // The first counted line of a closed block whose comment the listing
   // does not show; 0 when each is there.
   std::int64_t FirstStrangeLine() const {
-    for (const CountedBlock& block : state_.counted->blocks()) {
+    for (const CountedBlock& block : counted_.blocks()) {
       for (std::size_t i = block.first_line; i < block.end_line; ++i) {
         const CountedLine& line = lines_[i];
         const ListedLine* listed = listing_.Line(source_, line.line);
@@ -81,7 +83,7 @@ class Comparison {
 
   void CompareBlocks() {
     IndexBranches();
-    for (const CountedBlock& block : state_.counted->blocks()) {
+    for (const CountedBlock& block : counted_.blocks()) {
       if (block.first_line == block.end_line) continue;
       CompareLines(block);
       CheckBranches(block);
@@ -93,7 +95,7 @@ class Comparison {
  private:
   void Error(std::string_view file, std::int64_t line,
              const std::string& text) {
-    state_.messages.WriteOwn(file, line, "error", text);
+    state_.messages.WriteOwn(file, line, MessageKind::kError, text);
     ++errors_;
   }
 
@@ -235,6 +237,7 @@ class Comparison {
   }
 
   RunState& state_;
+  const CountedBlocks& counted_;
   const CompilerListing& listing_;
   const std::size_t source_;
   const std::vector<CountedLine>& lines_;
@@ -270,10 +273,11 @@ std::unique_ptr<AgainstListing> OpenAgainstListing(FileSystem& fs,
 namespace {
 
 // The lines of every block, from its first counted line to its last.
-ListingSelection BlockLines(const RunState& state) {
+ListingSelection BlockLines(const RunState& state,
+                            const CountedBlocks& counted) {
   ListingSelection selection{state.input_path, {}};
-  const std::vector<CountedLine>& lines = state.counted->lines();
-  for (const CountedBlock& block : state.counted->blocks()) {
+  const std::vector<CountedLine>& lines = counted.lines();
+  for (const CountedBlock& block : counted.blocks()) {
     if (block.first_line == block.end_line) continue;
     const std::int64_t first = lines[block.first_line].line;
     const std::int64_t last = lines[block.end_line - 1].line;
@@ -308,12 +312,14 @@ std::string Unfit(const RunState& state, const std::string& name,
 
 }  // namespace
 
-ExitStatus CompareWithListing(RunState& state, AgainstListing& against) {
+ExitStatus CompareWithListing(RunState& state, const CountedBlocks& counted,
+                              AgainstListing& against) {
   const CompilerListing listing =
-      ReadCompilerListing(*against.file, BlockLines(state));
+      ReadCompilerListing(*against.file, BlockLines(state, counted));
   std::string why = Unfit(state, against.name, listing);
   if (why.empty()) {
-    const std::int64_t line = Comparison(state, listing).FirstStrangeLine();
+    const std::int64_t line =
+        Comparison(state, counted, listing).FirstStrangeLine();
     if (line != 0) {
       why = against.name + " is not the listing of " + state.input_path +
             " as it stands (line " + std::to_string(line) +
@@ -321,11 +327,11 @@ ExitStatus CompareWithListing(RunState& state, AgainstListing& against) {
     }
   }
   if (!why.empty()) {
-    state.messages.WriteOwn("", 0, "error", why);
+    state.messages.WriteOwn("", 0, MessageKind::kError, why);
     state.messages.Flush();
     return ExitStatus::kStopped;
   }
-  Comparison comparison(state, listing);
+  Comparison comparison(state, counted, listing);
   comparison.CompareBlocks();
   state.messages.Flush();
   return comparison.errors() > 0 ? ExitStatus::kCompletedWithErrors

@@ -12,6 +12,7 @@
 
 #include "io/compiler_listing.h"
 #include "run/session.h"
+#include "state/counted_blocks.h"
 #include "state/run_state.h"
 
 namespace velmo {
@@ -30,7 +31,8 @@ std::unique_ptr<AgainstListing> OpenAgainstListing(FileSystem& fs,
 // error on standard error and gives the run's status for them; kStopped,
 // with its one line, for a listing that is none or not of this source as
 // it stands (the comments of the blocks' lines tell).
-ExitStatus CompareWithListing(RunState& state, AgainstListing& against);
+ExitStatus CompareWithListing(RunState& state, const CountedBlocks& counted,
+                              AgainstListing& against);
 
 // An output that keeps nothing: --against alone writes no file.
 std::unique_ptr<OutputFile> MakeDiscardingOutputFile();

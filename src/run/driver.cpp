@@ -73,7 +73,7 @@ Settings ReadSettings(Session& session, MessageStream& messages, Place& place,
   if (settings.show_notes) {
     NoteOtherMatches(messages, found, kSettingsFileName);
     for (const SettingsNote& note : notes) {
-      messages.Write(path, note.line, "note", note.text, "");
+      messages.Write(path, note.line, MessageKind::kNote, note.text, "");
     }
   }
   messages.WriteHeldBack("");
@@ -180,7 +180,7 @@ ExitStatus RunVelmo(const std::vector<std::string>& arguments, FileSystem& fs,
   return Guarded(
       session, messages,
       [&] {
-        messages.WriteOwn("", 0, "error", parsed.error);
+        messages.WriteOwn("", 0, MessageKind::kError, parsed.error);
         messages.Flush();
         return ExitStatus::kStopped;
       },

@@ -688,6 +688,11 @@ TEST_F(DriverTest, SettingsNotes) {
       {"bits.column = far",
        "VELMO.INI:1: note: bits.column = far reads as 0; "
        "write the number alone\n"},
+      {"tab.size\t= 4\r\nshow.bits \t = 1\r\nThe tab\t= 8",
+       "VELMO.INI:1: note: tab.size is followed by a tab, which no key holds: "
+       "the line sets nothing; write spaces, not a tab, before =\n"
+       "VELMO.INI:2: note: show.bits is followed by a tab, which no key "
+       "holds: the line sets nothing; write spaces, not a tab, before =\n"},
       {"tab.size = 4\r\nx\r\ntab.size = 2",
        "VELMO.INI:3: note: tab.size is set again: this line wins over line "
        "1\n"},

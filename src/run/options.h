@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,28 @@ struct ParsedOptions {
 };
 
 ParsedOptions ParseOptions(const std::vector<std::string>& arguments);
+
+// How an option takes its value.
+enum class OptionForm {
+  kSwitch,       // none: the short or the long name alone
+  kValued,       // "-oV", "-o V", "--output=V" or "--output V"
+  kEqualsValue,  // only "--listing=V"
+};
+
+// One option: its names, its form, its line in --help, and what it sets.
+// The table of them drives the parser, --help and the completion words;
+// a new option is one row.
+struct OptionRow {
+  const char* short_name;  // "" for none
+  const char* long_name;
+  OptionForm form;
+  const char* synopsis;  // as --help shows it; "" leaves the row out
+  const char* help;      // its lines, split by "\n"
+  // Sets what the option sets; a value it cannot take sets `error`.
+  void (*apply)(Options& options, const std::string& value, std::string& error);
+};
+
+std::span<const OptionRow> OptionTable();
 
 // Whether a stream gets colour: as --color says, and for "auto" only at a
 // terminal and with NO_COLOR unset or empty (`no_color` is its value).

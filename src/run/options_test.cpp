@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "run/usage.h"
+
 namespace velmo {
 namespace {
 
@@ -12,6 +17,21 @@ struct Row {
   std::string error;
   void (*expect)(const Options&) = [](const Options&) {};
 };
+
+// The completion script offers the words of the options table.
+TEST(OptionsTest, CompletionOffersTheTablesWords) {
+  std::ifstream file(VELMO_SOURCE_DIR "/packaging/completion/velmo");
+  std::stringstream script;
+  script << file.rdbuf();
+  const std::string text = script.str();
+  const std::size_t start = text.find("-W \"-");
+  ASSERT_NE(start, std::string::npos);
+  const std::size_t open = text.find('"', start) + 1;
+  std::istringstream offered(text.substr(open, text.find('"', open) - open));
+  std::string words;
+  for (std::string word; offered >> word;) words += word + " ";
+  EXPECT_EQ(words, CompletionWords() + " ");
+}
 
 TEST(OptionsTest, Table) {
   const Row rows[] = {

@@ -29,7 +29,8 @@ void NoteOtherMatches(MessageStream& messages, const FoundName& found,
     text.append(found.others[i]);
   }
   text.append(found.others.size() == 1 ? " also matches" : " also match");
-  messages.WriteOwn("", 0, "note", text + " without regard to case");
+  messages.WriteOwn("", 0, MessageKind::kNote,
+                    text + " without regard to case");
 }
 
 void ReportFailure(Session& session, MessageStream& messages,
@@ -46,7 +47,7 @@ void ReportFailure(Session& session, MessageStream& messages,
                          "\n");
     }
     const Explanation cause = ExplainFailure(failure, context);
-    messages.WriteOwn(cause.file, cause.line, "error", cause.text);
+    messages.WriteOwn(cause.file, cause.line, MessageKind::kError, cause.text);
     messages.Flush();
     if (!before_writing && !session.options.quiet && console.IsInteractive()) {
       console.WriteError("Hit any key to return to system");

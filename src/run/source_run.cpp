@@ -5,11 +5,12 @@
 
 #include "base/numbers.h"
 #include "blocks/router.h"
+#include "blocks/spin2_notes.h"
 #include "io/line_reader.h"
 #include "io/output_targets.h"
 #include "patterns/block_listing.h"
 #include "run/against_listing.h"
-#include "run/listing_option.h"
+#include "run/listing_name.h"
 #include "run/progress.h"
 #include "run/source_name.h"
 #include "run/summary.h"
@@ -47,7 +48,7 @@ FoundName FindOutput(Session& session, const FileNames& names) {
 void NoteOutputCase(RunState& state, const FoundName& output,
                     const std::string& name) {
   if (output.ignoring_case && state.settings.show_notes) {
-    state.messages.WriteOwn("", 0, "note",
+    state.messages.WriteOwn("", 0, MessageKind::kNote,
                             "writing " + name + " over " + output.path +
                                 ", whose name differs only in case");
   }
@@ -66,31 +67,32 @@ std::unique_ptr<OutputFile> CreateOutput(Session& session,
   return session.fs.CreateForWriting(path);
 }
 
-// The listing's file: on standard output, under the name given, or beside
-// the output. A listing that would replace the source or the output stops
-// the run before anything is written.
-std::unique_ptr<OutputFile> CreateListing(RunState& state, Session& session,
-                                          const std::string& input_path,
-                                          const std::string& output_path) {
+// Where the listing goes: its name beside the output, or the one given.
+std::string ListingName(const Session& session, const Settings& settings,
+                        const std::string& output_path) {
   const std::string& asked = *session.options.listing;
-  if (asked == kStandardOutputName) {
-    return MakeStandardOutputFile(session.console);
-  }
-  const std::string name =
-      asked.empty() ? ListingFileName(output_path, state.settings.output_type)
-                    : asked;
+  return asked.empty() ? ListingFileName(output_path, settings.output_type)
+                       : asked;
+}
+
+// Why the listing may not be written: it would replace the source or the
+// output. Nothing when it may.
+std::optional<RunFailure> ListingRefusal(Session& session,
+                                         const std::string& name,
+                                         const std::string& input_path,
+                                         const std::string& output_path) {
   if (session.fs.IsSameFile(name, input_path)) {
-    throw RunFailure("Listing file would overwrite input file", "",
-                     name + " would be written over the source " + input_path +
-                         " itself; name the listing otherwise");
+    return RunFailure("Listing file would overwrite input file", "",
+                      name + " would be written over the source " + input_path +
+                          " itself; name the listing otherwise");
   }
   if (LowerAscii(name) == LowerAscii(output_path) ||
       session.fs.IsSameFile(name, output_path)) {
-    throw RunFailure("Listing file would overwrite output file", "",
-                     name + " would be written over the output " + output_path +
-                         "; name the listing otherwise");
+    return RunFailure("Listing file would overwrite output file", "",
+                      name + " would be written over the output " +
+                          output_path + "; name the listing otherwise");
   }
-  return session.fs.CreateForWriting(name);
+  return std::nullopt;
 }
 
 // Colour for the listing's marks: only on standard output, as --color
@@ -100,6 +102,22 @@ bool ListingColour(Session& session) {
   return ColourWanted(session.options.color,
                       session.console.StandardOutputIsTerminal(),
                       session.console.Environment("NO_COLOR"));
+}
+
+// The notes with show.notes on, then the listing when there is one: the
+// notes come first, so that the listing shows them. Gives the listing.
+BlockListing* ChooseObservers(RunState& state,
+                              std::unique_ptr<OutputFile> listing_file,
+                              bool colour) {
+  if (state.settings.show_notes) {
+    state.observers.Add(std::make_unique<Spin2Notes>());
+  }
+  if (!listing_file) return nullptr;
+  auto listing =
+      std::make_unique<BlockListing>(std::move(listing_file), colour);
+  BlockListing* const kept = listing.get();
+  state.observers.Add(std::move(listing));
+  return kept;
 }
 
 // --check's verdict: 1 when the output is not what this run would write.
@@ -138,97 +156,136 @@ void ReadWithProgress(RunState& state, Session& session, LineReader& reader,
   reader.SetProgress(nullptr);
 }
 
-ExitStatus Run(RunState& state, Session& session,
-               const std::string& source_name, bool typed_at_prompt) {
-  FileSystem& fs = session.fs;
-  const bool quiet = session.options.quiet;
-  const FileNames names =
-      DeriveFileNames(source_name, state.settings, typed_at_prompt);
-  std::vector<std::string> input_names{names.typed};
-  if (names.input != names.typed) input_names.push_back(names.input);
-  const FoundName input = LookUpName(fs, input_names);
+// What one run reads and writes, as its first stages find it.
+struct RunPlan {
+  FileNames names;
+  FoundName input;
+  std::unique_ptr<InputFile> source;
+  FoundName output;
+  std::string output_name;  // as shown and as messages name it
+  std::unique_ptr<OutputFile> listing_file;
+  // --against: the compiler's listing, and what the blocks counted.
+  std::unique_ptr<AgainstListing> against;
+  CountedBlocks* counted = nullptr;
+};
+
+// The source's name and file. A failure to stop before writing when it
+// cannot be opened.
+std::optional<RunFailure> ResolveNames(RunState& state, Session& session,
+                                       const std::string& source_name,
+                                       bool typed_at_prompt, RunPlan& plan) {
+  plan.names = DeriveFileNames(source_name, state.settings, typed_at_prompt);
+  std::vector<std::string> input_names{plan.names.typed};
+  if (plan.names.input != plan.names.typed) {
+    input_names.push_back(plan.names.input);
+  }
+  plan.input = LookUpName(session.fs, input_names);
   if (state.settings.show_notes) {
-    NoteOtherMatches(state.messages, input, names.input);
+    NoteOtherMatches(state.messages, plan.input, plan.names.input);
   }
   std::optional<RunFailure> unreadable;
-  std::unique_ptr<InputFile> source = OpenSource(fs, input.path, unreadable);
-  if (!source) {
-    return StopBeforeWriting(
-        state, session,
-        RunFailure("Input file not found", "", unreadable->cause()));
+  plan.source = OpenSource(session.fs, plan.input.path, unreadable);
+  if (!plan.source) {
+    return RunFailure("Input file not found", "", unreadable->cause());
   }
-  const FoundName output = FindOutput(session, names);
-  const std::string& output_name =
-      session.options.output ? output.path : names.output;
-  if (output.path != kStandardOutputName &&
-      fs.IsSameFile(input.path, output.path)) {
-    return StopBeforeWriting(
-        state, session,
-        RunFailure("Output file would overwrite input file", "",
-                   output_name + " would be written over the source " +
-                       input.path + " itself; give output.type another type"));
+  return std::nullopt;
+}
+
+// The output's name and the listing's file. A failure to stop before
+// writing when either would replace a file it must not.
+std::optional<RunFailure> PlanOutputs(Session& session,
+                                      const Settings& settings, RunPlan& plan) {
+  plan.output = FindOutput(session, plan.names);
+  plan.output_name =
+      session.options.output ? plan.output.path : plan.names.output;
+  const std::string& input_path = plan.input.path;
+  if (plan.output.path != kStandardOutputName &&
+      session.fs.IsSameFile(input_path, plan.output.path)) {
+    return RunFailure("Output file would overwrite input file", "",
+                      plan.output_name + " would be written over the source " +
+                          input_path +
+                          " itself; give output.type another type");
   }
-  std::unique_ptr<OutputFile> listing_file;
-  if (session.options.listing) {
-    try {
-      listing_file = CreateListing(
-          state, session, input.path,
-          output_name == kStandardOutputName ? names.output : output_name);
-    } catch (const RunFailure& failure) {
-      if (!failure.place().empty()) throw;
-      return StopBeforeWriting(state, session, failure);
-    }
+  if (!session.options.listing) return std::nullopt;
+  if (*session.options.listing == kStandardOutputName) {
+    plan.listing_file = MakeStandardOutputFile(session.console);
+    return std::nullopt;
   }
-  std::unique_ptr<AgainstListing> against;
-  if (session.options.against) {
-    std::string why;
-    against = OpenAgainstListing(fs, *session.options.against, why);
-    if (!against) {
-      state.messages.WriteOwn("", 0, "error", why);
-      state.messages.Flush();
-      return ExitStatus::kStopped;
-    }
-    state.counted = std::make_unique<CountedBlocks>();
+  const std::string& beside = plan.output_name == kStandardOutputName
+                                  ? plan.names.output
+                                  : plan.output_name;
+  const std::string name = ListingName(session, settings, beside);
+  if (std::optional<RunFailure> refusal =
+          ListingRefusal(session, name, input_path, beside)) {
+    return refusal;
   }
-  NoteOutputCase(state, output, output_name);
-  state.place = Place{output_name};
-  Comparison comparison;
-  state.output = OutputSink(CreateOutput(session, output.path, comparison));
-  if (listing_file) {
-    state.listing = std::make_unique<ListingRecorder>(
-        ListingSink(std::move(listing_file)), ListingColour(session));
-  }
-  state.input_name = names.input;
-  state.input_path = input.path;
-  state.output_name = output_name;
+  plan.listing_file = session.fs.CreateForWriting(name);
+  return std::nullopt;
+}
+
+// The output opened, the observers chosen, the names shown. Gives the
+// listing, when there is one.
+BlockListing* OpenOutputs(RunState& state, Session& session, RunPlan& plan,
+                          Comparison& comparison) {
+  NoteOutputCase(state, plan.output, plan.output_name);
+  state.place = Place{plan.output_name};
+  state.output =
+      OutputSink(CreateOutput(session, plan.output.path, comparison));
+  BlockListing* const listing = ChooseObservers(
+      state, std::move(plan.listing_file), ListingColour(session));
+  state.input_name = plan.names.input;
+  state.input_path = plan.input.path;
+  state.output_name = plan.output_name;
   state.messages.Flush();
-  if (!quiet) {
-    WriteConsoleLine(session, "Input  file = " + names.input + "\n");
-    WriteConsoleLine(session, "Output file = " + output_name + "\n");
+  if (!session.options.quiet) {
+    WriteConsoleLine(session, "Input  file = " + plan.names.input + "\n");
+    WriteConsoleLine(session, "Output file = " + plan.output_name + "\n");
   }
+  return listing;
+}
 
-  state.place = Place{names.input};
-  const std::int64_t size = source->Size();
-  LineReader reader(std::move(source), session.read_buffer_size);
+// --against: the compiler's listing opened before anything is written.
+// False, with its one line written, when it cannot be read.
+bool OpenAgainst(RunState& state, Session& session, RunPlan& plan) {
+  if (!session.options.against) return true;
+  std::string why;
+  plan.against = OpenAgainstListing(session.fs, *session.options.against, why);
+  if (plan.against) return true;
+  state.messages.WriteOwn("", 0, MessageKind::kError, why);
+  state.messages.Flush();
+  return false;
+}
+
+// The observer that keeps what the blocks count, last of all.
+void WatchCounts(RunState& state, RunPlan& plan) {
+  if (!plan.against) return;
+  auto counted = std::make_unique<CountedBlocks>();
+  plan.counted = counted.get();
+  state.observers.Add(std::move(counted));
+}
+
+void Read(RunState& state, Session& session, RunPlan& plan,
+          BlockListing* listing) {
+  state.place = Place{plan.names.input};
+  const std::int64_t size = plan.source->Size();
+  LineReader reader(std::move(plan.source), session.read_buffer_size);
   ReadWithProgress(state, session, reader, size);
-  if (state.listing) {
-    FinishListing(state, state.place.line, StatisticsLines(state));
-  }
+  if (listing) listing->Finish(state, state.place.line, StatisticsLines(state));
+}
 
-  ExitStatus compared = ExitStatus::kCompleted;
-  if (against) {
-    compared = CompareWithListing(state, *against);
-    if (compared == ExitStatus::kStopped) return compared;
-  }
-
-  state.place = Place{output_name};
+// The summary, then the files put in place: the listing first, so that a
+// stop leaves the output as it was. Only a run that got this far commits.
+void Commit(RunState& state, Session& session, BlockListing* listing) {
+  state.place = Place{state.output_name};
   const bool written = !session.options.check && !session.options.against;
-  state.messages.WriteHeldBack(written ? output_name : "");
-  WriteRunSummary(state, session.console, quiet);
-  // Only a run that got this far puts its files in place: the listing
-  // first, so that a stop leaves the output as it was.
-  if (state.listing) state.listing->sink().Commit();
+  state.messages.WriteHeldBack(written ? state.output_name : "");
+  WriteRunSummary(state, session.console, session.options.quiet);
+  if (listing) listing->Commit();
   state.output.Close();
+}
+
+ExitStatus Status(RunState& state, Session& session,
+                  const Comparison& comparison) {
   const bool warned = session.options.warnings_are_errors &&
                       state.messages.warnings_and_notes() > 0;
   ExitStatus status = state.totals.errors > 0 || warned
@@ -237,7 +294,37 @@ ExitStatus Run(RunState& state, Session& session,
   if (session.options.check) {
     status = std::max(status, CheckVerdict(state, comparison));
   }
-  return std::max(status, compared);
+  return status;
+}
+
+ExitStatus Run(RunState& state, Session& session,
+               const std::string& source_name, bool typed_at_prompt) {
+  RunPlan plan;
+  std::optional<RunFailure> stop =
+      ResolveNames(state, session, source_name, typed_at_prompt, plan);
+  if (!stop) stop = PlanOutputs(session, state.settings, plan);
+  if (stop) return StopBeforeWriting(state, session, *stop);
+  if (!OpenAgainst(state, session, plan)) return ExitStatus::kStopped;
+  Comparison comparison;
+  BlockListing* const listing = OpenOutputs(state, session, plan, comparison);
+  WatchCounts(state, plan);
+  Read(state, session, plan, listing);
+  ExitStatus compared = ExitStatus::kCompleted;
+  if (plan.against) {
+    compared = CompareWithListing(state, *plan.counted, *plan.against);
+    if (compared == ExitStatus::kStopped) return compared;
+  }
+  Commit(state, session, listing);
+  return std::max(Status(state, session, comparison), compared);
+}
+
+// After a failure: the output and the listing dropped before the report
+// (and a key wait) leaves time for a look. Gives where the run stood.
+FailureContext Abandon(RunState& state) {
+  state.output.Abandon();
+  state.observers.Clear();
+  state.messages.WriteHeldBack("");
+  return FailureContext{state.input_path, state.place.line, state.place.Text()};
 }
 
 }  // namespace
@@ -250,15 +337,7 @@ ExitStatus RunOneSource(Session& session, const Settings& settings,
   return Guarded(
       session, state.messages,
       [&] { return Run(state, session, source_name, typed_at_prompt); },
-      [&] {
-        // The output and the listing dropped before the report (and a key
-        // wait) leaves time for a look.
-        state.output.Abandon();
-        state.listing.reset();
-        state.messages.WriteHeldBack("");
-        return FailureContext{state.input_path, state.place.line,
-                              state.place.Text()};
-      });
+      [&] { return Abandon(state); });
 }
 
 }  // namespace velmo

@@ -1,10 +1,48 @@
 #include "run/usage.h"
 
+#include "run/options.h"
+
 #ifndef VELMO_VERSION
 #error "VELMO_VERSION is set by the build"
 #endif
 
 namespace velmo {
+namespace {
+
+// Where an option's help begins, and its later lines.
+constexpr std::size_t kHelpColumn = 26;
+
+// Each option of the table with its help, as --help lists them.
+std::string OptionLines() {
+  std::string lines;
+  for (const OptionRow& row : OptionTable()) {
+    if (*row.synopsis == '\0') continue;
+    std::string line = "  ";
+    line.append(row.synopsis);
+    line.append(line.size() < kHelpColumn ? kHelpColumn - line.size() : 1, ' ');
+    for (const char* c = row.help; *c != '\0'; ++c) {
+      line.push_back(*c);
+      if (*c == '\n') line.append(kHelpColumn, ' ');
+    }
+    lines.append(line).push_back('\n');
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string CompletionWords() {
+  std::string words;
+  for (const OptionRow& row : OptionTable()) {
+    if (*row.synopsis == '\0') continue;
+    const bool valued = row.form != OptionForm::kSwitch;
+    if (*row.short_name != '\0' && row.form != OptionForm::kEqualsValue) {
+      words.append(row.short_name).push_back(' ');
+    }
+    words.append(row.long_name).append(valued ? "= " : " ");
+  }
+  return words.append("--");
+}
 
 std::string VersionText() {
   return std::string("velmo ") + VELMO_VERSION + "\n";
@@ -24,32 +62,8 @@ std::string UsageText() {
          "the annotations go into that file and to standard error.\n"
          "\n"
          "Options may stand before or after the sources; -- ends them, so\n"
-         "that a source may begin with - (or write ./-x).\n"
-         "  -o FILE, --output=FILE  write the output to FILE, as given (one\n"
-         "                          source only); -o - writes standard output\n"
-         "  -q, --quiet             no banner, summary or progress, no key "
-         "wait\n"
-         "  -c FILE, --config=FILE  read FILE instead of VELMO.INI\n"
-         "  -l, --listing           also write a listing of every block "
-         "beside\n"
-         "                          the output (DEMO.VLL): a grid of its "
-         "longs\n"
-         "                          against its variants, and what each\n"
-         "                          constant means for its EXECF or SKIPF\n"
-         "  --listing=FILE          write the listing to FILE; --listing=- to\n"
-         "                          standard output (and implies -q)\n"
-         "  --check                 write nothing; exit 1 when the output is\n"
-         "                          missing or out of date, or has errors\n"
-         "  --against=LISTING       write nothing; exit 1 when a block's longs\n"
-         "                          differ from those in the compiler's\n"
-         "                          listing (flexspin -2 -l writes DEMO.lst)\n"
-         "  -Werror                 warnings and notes make the status 1 too\n"
-         "  --max-messages=N        show at most N messages on standard error\n"
-         "                          (100; 0 shows all)\n"
-         "  --color=WHEN            colour messages: auto (at a terminal,\n"
-         "                          NO_COLOR unset or empty), always or never\n"
-         "  -h, --help              show this text\n"
-         "  --version               show the version\n"
+         "that a source may begin with - (or write ./-x).\n" +
+         OptionLines() +
          "\n"
          "Exit status: 0 done; 1 done, but the output holds errors; 2 "
          "stopped\n"

@@ -10,6 +10,9 @@ namespace velmo {
 // "velmo X.Y.Z" and a line end.
 std::string VersionText();
 std::string UsageText();
+// The words the shell completion offers for options, as its script lists
+// them, with "--" last.
+std::string CompletionWords();
 
 }  // namespace velmo
 

@@ -21,9 +21,21 @@ namespace velmo {
 struct AnnotationColumn {
   char owner;
   PatternColumn marks;
+  // The line of the column's first "0" or "1", 0 before it has one.
+  std::int64_t first_mark_line = 0;
+  // The line that gave the column its placeholders: it began after the
+  // block's first long. 0 when it began with the block.
+  std::int64_t placeholder_line = 0;
 };
 
 enum class BlockMode { kExecf = 0, kSkipf = 1 };
+
+// A SKIPF pattern has bits 0 to 31, an EXECF pattern bits 0 to 21.
+inline constexpr std::int64_t kSkipfBits = 32;
+inline constexpr std::int64_t kExecfBits = 22;
+inline constexpr std::int64_t PatternBits(BlockMode mode) {
+  return mode == BlockMode::kSkipf ? kSkipfBits : kExecfBits;
+}
 
 inline constexpr int kMaxLabels = 62;  // the distinct ASCII letters and digits
 
@@ -52,6 +64,8 @@ struct BlockState {
   }
   // The column map: each column's owner character, in column order.
   std::string ColumnMap() const;
+  // The block's first definition line; 0 when it has no label.
+  std::int64_t FirstLine() const;
   void AddLabel(char c, std::string pattern_name, std::int64_t line = 0);
 
  private:
@@ -69,6 +83,14 @@ inline void BlockState::AddLabel(char c, std::string pattern_name,
       static_cast<std::uint8_t>(index);
   pattern_names[index] = std::move(pattern_name);
   label_lines[index] = line;
+}
+
+inline std::int64_t BlockState::FirstLine() const {
+  std::int64_t first = 0;
+  for (std::size_t i = 1; i <= label_set.size(); ++i) {
+    if (first == 0 || label_lines[i] < first) first = label_lines[i];
+  }
+  return first;
 }
 
 inline std::string BlockState::ColumnMap() const {

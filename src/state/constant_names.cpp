@@ -1,5 +1,6 @@
 #include "state/constant_names.h"
 
+#include "base/check.h"
 #include "base/text.h"
 
 namespace velmo {
@@ -27,8 +28,12 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 // High bits of a hash, never all 0, tell names apart; the low bits place
 // them.
 std::uint32_t Tag(std::uint64_t hash, std::uint32_t index_bits) {
-  return (static_cast<std::uint32_t>(hash >> 32) & ~index_bits) |
-         (index_bits + 1);
+  const std::uint32_t tag =
+      (static_cast<std::uint32_t>(hash >> 32) & ~index_bits) | (index_bits + 1);
+  // Never 0, so that a filled slot is never taken for an empty one, and
+  // clear of the index bits, so that the index survives.
+  VELMO_DCHECK(tag != 0 && (tag & index_bits) == 0);
+  return tag;
 }
 
 }  // namespace
@@ -58,6 +63,7 @@ std::size_t ConstantNames::Probe(std::uint64_t hash, std::uint32_t tag,
     const std::uint32_t slot = slots_[at];
     if (slot == 0) return at;
     const std::size_t index = slot & kIndexBits;
+    VELMO_DCHECK(index < names_.size());
     if ((slot & ~kIndexBits) == tag &&
         EqualIgnoringCase(names_[index].name, name)) {
       return at;
@@ -67,6 +73,8 @@ std::size_t ConstantNames::Probe(std::uint64_t hash, std::uint32_t tag,
 
 void ConstantNames::Grow() {
   slots_.assign(slots_.empty() ? kFirstSlots : slots_.size() * 2, 0);
+  // A power of two, so that a hash's low bits place it.
+  VELMO_DCHECK((slots_.size() & (slots_.size() - 1)) == 0);
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t index = 0; index < names_.size(); ++index) {
     std::size_t at = static_cast<std::size_t>(hashes_[index]) & mask;

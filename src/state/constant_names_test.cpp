@@ -22,6 +22,31 @@ TEST(ConstantNamesTest, EarlierNamesIgnoringCase) {
   EXPECT_EQ(names.Add("\xe9_", 1), nullptr);
 }
 
+// A slot holds a tag from the hash's high bits and the name's index: a
+// tag of 0 would make the slot look empty, and one that spills into the
+// index bits would name another entry. Hashes whose high bits are all 0 or
+// all 1, with equal low bits, so that they share their slots.
+TEST(ConstantNamesTest, TagsNeverHideOrMixUpAName) {
+  const std::uint64_t low = 5;
+  const std::uint64_t zeros = low;
+  const std::uint64_t ones = 0xFFFFFFFF00000000ull | low;
+  ConstantNames names;
+  EXPECT_EQ(names.Add("first_", zeros, 1), nullptr);
+  for (int i = 0; i < 40; ++i) {  // enough for the table to grow twice
+    const std::string name = "n" + std::to_string(i);
+    EXPECT_EQ(names.Add(name, i % 2 == 0 ? ones : zeros, 10 + i), nullptr);
+  }
+  const EarlierName* first = names.Add("FIRST_", zeros, 99);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->name, "first_");
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "N" + std::to_string(i);
+    const EarlierName* earlier = names.Add(name, i % 2 == 0 ? ones : zeros, 0);
+    ASSERT_NE(earlier, nullptr) << name;
+    EXPECT_EQ(earlier->line, 10 + i) << name;
+  }
+}
+
 TEST(ConstantNamesTest, HashOfPiecesIsTheHashOfTheName) {
   EXPECT_EQ(ConstantNames::Hash({"", "Pa", "th_"}),
             ConstantNames::Hash({"PATH_"}));

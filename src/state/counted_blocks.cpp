@@ -1,9 +1,8 @@
 #include "state/counted_blocks.h"
 
-#include <array>
-
 #include "base/text.h"
 #include "io/compiler_listing.h"
+#include "state/run_state.h"
 
 namespace velmo {
 namespace {
@@ -38,29 +37,28 @@ std::int64_t Placeholders(const PatternColumn& column) {
 
 }  // namespace
 
-void CountedBlocks::RecordLine(std::int64_t line, std::int64_t longs,
-                               std::string_view text) {
+void CountedBlocks::InstructionLine(RunState& state,
+                                    const InstructionLineEvent& line) {
+  if (line.longs == 0) return;
   std::uint64_t comment_hash = 0;
-  const std::string_view code = ListingCodeOf(text, scratch_, comment_hash);
+  const std::string_view code =
+      ListingCodeOf(line.text, scratch_, comment_hash);
   bool more = false;
   const std::string_view word = FirstWord(code, more);
-  lines_.push_back({line, longs, comment_hash, ListingPrefixMarks(code),
-                    CallsDebug(word), !word.empty() && !more});
+  lines_.push_back({state.place.line, line.longs, comment_hash,
+                    ListingPrefixMarks(code), CallsDebug(word),
+                    !word.empty() && !more});
 }
 
-void CountedBlocks::CloseBlock(const BlockState& block,
-                               const Settings& settings) {
+void CountedBlocks::BlockClosed(RunState& state, const BlockResult& result) {
   CountedBlock counted{
-      block.mode == BlockMode::kExecf, block_start_, lines_.size(), {}};
-  std::array<bool, kMaxLabels + 1> named{};
-  for (const AnnotationColumn& column : block.columns) {
-    const std::size_t index = block.LabelIndex(column.owner);
-    if (index == 0 || named[index]) continue;
-    named[index] = true;
+      result.mode == BlockMode::kExecf, block_start_, lines_.size(), {}};
+  for (const VariantResult& variant : result.variants()) {
+    // A label's later columns write constants of no name of their own.
+    if (variant.pattern_name.empty()) continue;
+    const PatternColumn& marks = state.block.columns[variant.column].marks;
     counted.variants.push_back(
-        {settings.name_prefix + block.pattern_names[index] +
-             settings.name_suffix,
-         Placeholders(column.marks), column.marks.length()});
+        {variant.constant_name, Placeholders(marks), marks.length()});
   }
   blocks_.push_back(std::move(counted));
   block_start_ = lines_.size();

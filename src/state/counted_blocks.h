@@ -1,7 +1,6 @@
 // What velmo counted in each closed block, kept for --against: the longs of
 // every line that counted, and per variant its constant and the longs its
-// pattern covers. Runs without --against keep none (RunState::counted is
-// null), so the reader pays one test.
+// pattern covers. An observer of the run, chosen only with --against.
 #ifndef VELMO_STATE_COUNTED_BLOCKS_H_
 #define VELMO_STATE_COUNTED_BLOCKS_H_
 
@@ -10,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "state/block_state.h"
-#include "state/settings.h"
+#include "state/block_result.h"
+#include "state/run_observer.h"
 
 namespace velmo {
 
@@ -40,12 +39,11 @@ struct CountedBlock {
   std::vector<CountedVariant> variants;
 };
 
-class CountedBlocks {
+class CountedBlocks : public RunObserver {
  public:
-  // An instruction line of the open block that counted `longs` longs.
-  void RecordLine(std::int64_t line, std::int64_t longs, std::string_view text);
-  // The block that is being closed, before its state is cleared.
-  void CloseBlock(const BlockState& block, const Settings& settings);
+  void InstructionLine(RunState& state,
+                       const InstructionLineEvent& line) override;
+  void BlockClosed(RunState& state, const BlockResult& result) override;
 
   const std::vector<CountedLine>& lines() const { return lines_; }
   const std::vector<CountedBlock>& blocks() const { return blocks_; }

@@ -8,20 +8,17 @@
 namespace velmo {
 namespace {
 
-// A message for standard error, and for the listing when there is one.
+// A message for standard error, and for the observers.
 void Tell(RunState& state, std::string_view file, std::int64_t line,
-          std::string_view kind, std::string_view message,
-          std::string_view item) {
+          MessageKind kind, std::string_view message, std::string_view item) {
   state.messages.Write(file, line, kind, message, item);
-  if (state.listing != nullptr) {
-    state.listing->RecordMessage(file, line, kind, message, item,
-                                 !state.block.label_set.empty());
-  }
+  state.observers.Tell<&RunObserver::Message>(
+      state, MessageEvent{file, line, kind, message, item});
 }
 
 // The diagnostic line in the output, and its twin on standard error.
 void WriteDiagnostic(RunState& state, std::string_view kind,
-                     std::string_view console_kind, std::string_view message,
+                     MessageKind console_kind, std::string_view message,
                      std::string_view item) {
   CountBuffer line_number;
   state.output.WriteLine({state.settings.comment_string, kind,
@@ -36,13 +33,12 @@ void ReportError(RunState& state, std::string_view message,
                  std::string_view item) {
   state.block.diagnostic_flag = true;
   ++state.totals.errors;
-  WriteDiagnostic(state, " *Error* in line ", "error", message, item);
+  WriteDiagnostic(state, " *Error* in line ", MessageKind::kError, message,
+                  item);
 }
 
 void ReportNote(RunState& state, std::int64_t line, std::string_view text) {
-  if (state.settings.show_notes) {
-    Tell(state, state.input_path, line, "note", text, "");
-  }
+  Tell(state, state.input_path, line, MessageKind::kNote, text, "");
 }
 
 void ReportWarning(RunState& state, std::string_view message,
@@ -50,7 +46,8 @@ void ReportWarning(RunState& state, std::string_view message,
   state.block.diagnostic_flag = true;
   ++state.totals.warnings;
   if (state.settings.show_warnings) {
-    WriteDiagnostic(state, " Warning in line ", "warning", message, item);
+    WriteDiagnostic(state, " Warning in line ", MessageKind::kWarning, message,
+                    item);
   }
 }
 

@@ -18,8 +18,9 @@ void ReportError(RunState& state, std::string_view message,
 void ReportWarning(RunState& state, std::string_view message,
                    std::string_view item);
 
-// Advice for Spin2 sources on standard error, about source line `line`,
-// with show.notes on: never written into the output, never counted.
+// Advice for Spin2 sources on standard error, about source line `line`:
+// never written into the output, never counted. Only the notes' observer,
+// which a run has with show.notes on, reports them.
 void ReportNote(RunState& state, std::int64_t line, std::string_view text);
 
 }  // namespace velmo

@@ -8,7 +8,6 @@
 
 namespace velmo {
 namespace {
-constexpr std::size_t kFlushSize = 1 << 16;
 constexpr std::size_t kTabSize = 8;
 
 // Neither a control byte nor DEL: shown as it is.
@@ -50,16 +49,12 @@ std::size_t PlainRunEnd(std::string_view line, std::size_t at,
 
 ListingSink::ListingSink(std::unique_ptr<OutputFile> file)
     : file_(std::move(file)) {
-  buffer_.reserve(kFlushSize + 4096);
+  buffer_.Reserve();
 }
 
 void ListingSink::Flush(bool always) {
-  if (buffer_.empty() || (!always && buffer_.size() < kFlushSize)) return;
-  // Emptied first, so that a failed write is not tried again.
-  std::string pending;
-  pending.swap(buffer_);
-  buffer_.reserve(kFlushSize + 4096);
-  file_->Write(pending);
+  if (!always && !buffer_.full()) return;
+  buffer_.Flush([this](const std::string& bytes) { file_->Write(bytes); });
 }
 
 void ListingSink::Commit() {
@@ -130,13 +125,10 @@ void ListingRecorder::RecordLine(const BlockState& block, std::int64_t line,
 }
 
 void ListingRecorder::RecordMessage(std::string_view file, std::int64_t line,
-                                    std::string_view kind,
-                                    std::string_view text,
+                                    MessageKind kind, std::string_view text,
                                     std::string_view item, bool of_block) {
-  CountBuffer number;
-  std::string message(file);
-  message.append(":").append(CountText(line, number)).append(": ");
-  message.append(kind).append(": ").append(text).append(item);
+  std::string message;
+  AppendMessage(message, file, line, kind, text, item);
   if (of_block) {
     messages_.push_back({line, std::move(message)});
     return;

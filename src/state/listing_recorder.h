@@ -13,25 +13,28 @@
 #include <string_view>
 #include <vector>
 
+#include "io/message_stream.h"
 #include "io/platform.h"
+#include "io/write_buffer.h"
 #include "state/block_state.h"
 
 namespace velmo {
 
-// The listing's text as it is written: gathered in a buffer and handed to
-// the file in large writes, lines ending LF. Commit puts the whole file in
-// place; a sink destroyed before leaves nothing.
+// The listing's text as it is written: gathered in a write buffer, as the
+// output's and standard error's are, and handed to the file in large
+// writes, lines ending LF. Commit puts the whole file in place; a sink
+// destroyed before leaves nothing.
 class ListingSink {
  public:
   explicit ListingSink(std::unique_ptr<OutputFile> file);
   // The text to append to; Flush hands it on when it has grown large.
-  std::string& text() { return buffer_; }
+  std::string& text() { return buffer_.text(); }
   void Flush(bool always = false);
   void Commit();
 
  private:
   std::unique_ptr<OutputFile> file_;
-  std::string buffer_;
+  WriteBuffer buffer_{4096};
 };
 
 // One instruction line of the block.
@@ -69,13 +72,14 @@ class ListingRecorder {
   // "FILE:LINE: KIND: TEXTITEM", as the message stream writes it. One of
   // no block (`of_block` false: no block is open) is written at once, so
   // that the messages kept are those of one block.
-  void RecordMessage(std::string_view file, std::int64_t line,
-                     std::string_view kind, std::string_view text,
-                     std::string_view item, bool of_block);
+  void RecordMessage(std::string_view file, std::int64_t line, MessageKind kind,
+                     std::string_view text, std::string_view item,
+                     bool of_block);
 
   const std::vector<ListingRow>& rows() const { return rows_; }
   // The messages since the last block end, in the order reported.
   std::vector<ListingMessage>& messages() { return messages_; }
+  const std::vector<ListingMessage>& messages() const { return messages_; }
   std::string_view Text(const ListingRow& row) const {
     return std::string_view(texts_).substr(row.text_start, row.text_length);
   }

@@ -61,7 +61,7 @@ TEST(ListingRecorderTest, RowsHoldTheMarksEachLineLeft) {
       "        nop                     ' xb",  // 8: x is no label
       "        nop                     ' b|",  // 9: a mismatch, b skips
   });
-  const ListingRecorder& listing = *run.state.listing;
+  const ListingRecorder& listing = run.listing->recorder();
   const std::vector<ListingRow>& rows = listing.rows();
   ASSERT_EQ(rows.size(), 6u);
   const struct {
@@ -85,8 +85,8 @@ TEST(ListingRecorderTest, MessagesAsStandardErrorShowsThem) {
   run.Feed({"'PathA          ''' a", "        nop  ' a", "        nop  ' ax",
             "'''"});
   // The block end listed the block and let its rows and messages go.
-  EXPECT_TRUE(run.state.listing->rows().empty());
-  EXPECT_TRUE(run.state.listing->messages().empty());
+  EXPECT_TRUE(run.listing->recorder().rows().empty());
+  EXPECT_TRUE(run.listing->recorder().messages().empty());
   const std::string listing = run.Listing();
   EXPECT_NE(listing.find("\nSRC:3: error: No label for x\n"), std::string::npos)
       << listing;

@@ -6,10 +6,10 @@
 #ifndef VELMO_STATE_PATTERN_COLUMN_H_
 #define VELMO_STATE_PATTERN_COLUMN_H_
 
-#include <cassert>
 #include <cstdint>
 #include <string>
 
+#include "base/check.h"
 #include "base/text.h"
 
 namespace velmo {
@@ -23,8 +23,9 @@ class PatternColumn {
 
   // Records `count` copies of `mark` as the newest longs. Throws "Illegal
   // function call" when the column would pass the text limit.
-  void Put(char mark, std::int64_t count) {
-    assert(mark == '0' || mark == '1' || mark == ' ' || mark == '_');
+  // Inlined where it is called, once per column and line.
+  [[gnu::always_inline]] void Put(char mark, std::int64_t count) {
+    VELMO_DCHECK(mark == '0' || mark == '1' || mark == ' ' || mark == '_');
     if (count <= 0) return;
     CheckTextLength(length() + count);
     if (count == 1) {

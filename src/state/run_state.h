@@ -1,6 +1,7 @@
 // The state of one run, passed by reference to every procedure: the
 // settings, the run totals, the block being collected, the output file and
-// the place being worked on. Counters are 64-bit and never wrap.
+// the place being worked on, and those who watch the run. Counters are 64-bit
+// and never wrap.
 #ifndef VELMO_STATE_RUN_STATE_H_
 #define VELMO_STATE_RUN_STATE_H_
 
@@ -11,12 +12,11 @@
 #include "base/place.h"
 #include "io/message_stream.h"
 #include "io/output_sink.h"
+#include "state/block_result.h"
 #include "state/block_state.h"
 #include "state/constant_names.h"
-#include "state/counted_blocks.h"
-#include "state/listing_recorder.h"
+#include "state/run_observer.h"
 #include "state/settings.h"
-#include "state/source_notes.h"
 
 namespace velmo {
 
@@ -39,16 +39,14 @@ struct RunState {
   // Each diagnostic again, and the notes, for standard error.
   MessageStream messages;
   ConstantNames constant_names;
-  // What the notes for Spin2 sources follow from line to line.
-  SourceNotes notes;
   // The file being worked on and, while the source or the settings file is
   // read, the number of the line being read: the one count of lines that
   // diagnostics and failure reports name.
   Place place;
-  // The listing being collected; null when none was asked for.
-  std::unique_ptr<ListingRecorder> listing;
-  // What each block counted, for --against; null without it.
-  std::unique_ptr<CountedBlocks> counted;
+  // Those told what the run does: the notes, the listing. None by default.
+  RunObservers observers;
+  // The last block's result; its room serves the next block.
+  BlockResult closed_block;
 };
 
 }  // namespace velmo

@@ -179,7 +179,9 @@ std::string ValueNote(const Key& k, std::string_view value) {
                          : ": the switch is on; write 0 to turn it off");
 }
 
-// Notes on the lines of one settings file, as they are read.
+// Notes on the lines of one settings file, as they are read: each line
+// goes through the checks of kChecks in turn, until one says that the line
+// needs no more.
 class SettingsNotes {
  public:
   explicit SettingsNotes(std::vector<SettingsNote>* notes) : notes_(notes) {}
@@ -187,18 +189,53 @@ class SettingsNotes {
   // `key` is the known key that `line` sets, or null.
   void Check(std::int64_t line_number, const SettingsLine& line,
              const Key* key) {
-    if (notes_ == nullptr || !line.has_equals || !LooksLikeKey(line.key)) {
-      return;
+    if (notes_ == nullptr || !line.has_equals) return;
+    for (const CheckStep step : kChecks) {
+      if ((this->*step)(line_number, line, key) == kDone) return;
     }
-    if (key == nullptr) {
-      std::string note = "unknown key ";
-      note.append(line.key);
-      if (const Key* close = CloseKey(line.key)) {
-        note.append(" (").append(close->name).append("?)");
-      }
-      Add(line_number, std::move(note));
-      return;
+  }
+
+ private:
+  enum Verdict { kDone, kGoOn };
+  using CheckStep = Verdict (SettingsNotes::*)(std::int64_t,
+                                               const SettingsLine&, const Key*);
+
+  // A known key with a tab after it: only spaces are trimmed from a key,
+  // so the line reads as a comment and its setting is lost.
+  Verdict CheckTabAfterKey(std::int64_t line_number, const SettingsLine& line,
+                           const Key*) {
+    const std::size_t tab = line.key.find('\t');
+    if (tab == std::string_view::npos ||
+        line.key.find_first_not_of(" \t", tab) != std::string_view::npos) {
+      return kGoOn;
     }
+    const Key* meant = FindKey(TrimRight(line.key.substr(0, tab)));
+    if (meant == nullptr) return kGoOn;
+    Add(line_number, std::string(meant->name) +
+                         " is followed by a tab, which no key holds: the line "
+                         "sets nothing; write spaces, not a tab, before =");
+    return kDone;
+  }
+
+  // Text left of "=" that is no key: a comment, passed over.
+  Verdict CheckComment(std::int64_t, const SettingsLine& line, const Key*) {
+    return LooksLikeKey(line.key) ? kGoOn : kDone;
+  }
+
+  Verdict CheckUnknownKey(std::int64_t line_number, const SettingsLine& line,
+                          const Key* key) {
+    if (key != nullptr) return kGoOn;
+    std::string note = "unknown key ";
+    note.append(line.key);
+    if (const Key* close = CloseKey(line.key)) {
+      note.append(" (").append(close->name).append("?)");
+    }
+    Add(line_number, std::move(note));
+    return kDone;
+  }
+
+  Verdict CheckSetAgain(std::int64_t line_number, const SettingsLine&,
+                        const Key* key) {
     std::int64_t& earlier = last_line_[static_cast<std::size_t>(key - kKeys)];
     if (earlier != 0) {
       CountBuffer buffer;
@@ -207,11 +244,23 @@ class SettingsNotes {
                            std::string(CountText(earlier, buffer)));
     }
     earlier = line_number;
-    std::string value_note = ValueNote(*key, line.value);
-    if (!value_note.empty()) Add(line_number, std::move(value_note));
+    return kGoOn;
   }
 
- private:
+  Verdict CheckValue(std::int64_t line_number, const SettingsLine& line,
+                     const Key* key) {
+    std::string value_note = ValueNote(*key, line.value);
+    if (!value_note.empty()) Add(line_number, std::move(value_note));
+    return kGoOn;
+  }
+
+  // In the order they are tried.
+  static constexpr CheckStep kChecks[] = {
+      &SettingsNotes::CheckTabAfterKey, &SettingsNotes::CheckComment,
+      &SettingsNotes::CheckUnknownKey,  &SettingsNotes::CheckSetAgain,
+      &SettingsNotes::CheckValue,
+  };
+
   void Add(std::int64_t line_number, std::string text) {
     notes_->push_back({line_number, std::move(text)});
   }

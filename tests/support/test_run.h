@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "blocks/router.h"
+#include "blocks/spin2_notes.h"
 #include "io/line_reader.h"
 #include "patterns/block_listing.h"
 #include "run/summary.h"
@@ -29,23 +30,31 @@ struct TestRun {
     state.output_name = "OUT";
     state.place = Place{"SRC"};
   }
+  // The listing, once StartListing has been called.
+  BlockListing* listing = nullptr;
+
   // Reads the lines, each ended CR LF, as the next lines of the source.
+  // The first call chooses the observers as a run does: the notes with
+  // show.notes on, then the listing.
   void Feed(std::initializer_list<std::string_view> lines) {
+    if (!observed_) ChooseObservers();
     std::string& source = fs.files["SRC"];
     source.clear();
     for (std::string_view line : lines) source.append(line).append("\r\n");
     LineReader reader(fs.OpenForReading("SRC"));
     ReadSource(state, reader);
   }
-  // From now on a listing is collected, as a run with -l collects it.
+  // A listing is collected, as a run with -l collects it; before the
+  // first Feed.
   void StartListing(bool colour = false) {
-    state.listing = std::make_unique<ListingRecorder>(
-        ListingSink(fs.CreateForWriting("LST")), colour);
+    listing_colour_ = colour;
+    listing_wanted_ = true;
+    ChooseObservers();
   }
   // The listing, ended as at the end of a run and committed.
   std::string Listing() {
-    FinishListing(state, state.place.line, StatisticsLines(state));
-    state.listing->sink().Commit();
+    listing->Finish(state, state.place.line, StatisticsLines(state));
+    listing->Commit();
     return fs.files["LST"];
   }
   // The messages for standard error so far, notes among them.
@@ -58,6 +67,25 @@ struct TestRun {
     if (state.output.is_open()) state.output.Close();
     return fs.files["OUT"];
   }
+
+ private:
+  void ChooseObservers() {
+    observed_ = true;
+    state.observers.Clear();
+    if (state.settings.show_notes) {
+      state.observers.Add(std::make_unique<Spin2Notes>());
+    }
+    if (listing_wanted_) {
+      auto made = std::make_unique<BlockListing>(fs.CreateForWriting("LST"),
+                                                 listing_colour_);
+      listing = made.get();
+      state.observers.Add(std::move(made));
+    }
+  }
+
+  bool observed_ = false;
+  bool listing_wanted_ = false;
+  bool listing_colour_ = false;
 };
 
 }  // namespace velmo

@@ -1,11 +1,11 @@
-#include "run/listing_option.h"
+#include "run/listing_name.h"
 
 #include <gtest/gtest.h>
 
 namespace velmo {
 namespace {
 
-TEST(ListingOptionTest, ListingFileName) {
+TEST(ListingNameTest, ListingFileName) {
   const struct {
     const char* output;
     const char* type;

@@ -1,6 +1,6 @@
 // The listing's file name beside the output.
-#ifndef VELMO_RUN_LISTING_OPTION_H_
-#define VELMO_RUN_LISTING_OPTION_H_
+#ifndef VELMO_RUN_LISTING_NAME_H_
+#define VELMO_RUN_LISTING_NAME_H_
 
 #include <string>
 
@@ -16,4 +16,4 @@ std::string ListingFileName(const std::string& output_name,
 
 }  // namespace velmo
 
-#endif  // VELMO_RUN_LISTING_OPTION_H_
+#endif  // VELMO_RUN_LISTING_NAME_H_

@@ -1,4 +1,4 @@
-#include "run/listing_option.h"
+#include "run/listing_name.h"
 
 #include "base/text.h"
 #include "io/file_names.h"

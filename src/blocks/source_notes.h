@@ -1,13 +1,12 @@
 // What the notes for Spin2 sources keep between lines: where the source
 // stands in Spin2's brace comments and conditional compilation, and, for
-// the block being collected, what was noted once already. Notes read and
-// write only this; the output never depends on it.
-#ifndef VELMO_STATE_SOURCE_NOTES_H_
-#define VELMO_STATE_SOURCE_NOTES_H_
+// the block being collected, what was noted once already. The notes'
+// observer keeps it; the output never depends on it.
+#ifndef VELMO_BLOCKS_SOURCE_NOTES_H_
+#define VELMO_BLOCKS_SOURCE_NOTES_H_
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace velmo {
 
@@ -29,9 +28,6 @@ struct Conditional {
 struct BlockNotes {
   bool noted_comment = false;
   bool noted_conditional = false;
-  // column_start_lines[n - 1]: the line of the first mark of annotation
-  // column n when that mark came after the block's first long, else 0.
-  std::vector<std::int64_t> column_start_lines;
   // Labels whose definition line was noted as a comment read as a marker.
   std::string marker_read_labels;
 };
@@ -50,4 +46,4 @@ struct SourceNotes {
 
 }  // namespace velmo
 
-#endif  // VELMO_STATE_SOURCE_NOTES_H_
+#endif  // VELMO_BLOCKS_SOURCE_NOTES_H_

@@ -1,0 +1,63 @@
+// What a closed block writes, computed once at its end: per variant (each
+// annotation column that a label owns, in column order) its names, its
+// value text, its counts and where the instruction that uses it must stand.
+// The output file and the listing both render this value; neither derives
+// anything from the block state itself.
+#ifndef VELMO_STATE_BLOCK_RESULT_H_
+#define VELMO_STATE_BLOCK_RESULT_H_
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "state/block_state.h"
+
+namespace velmo {
+
+struct VariantResult {
+  std::size_t column = 0;  // 0-based annotation column
+  char label = 0;
+  // The label's pattern name on its first column; empty on a later one.
+  std::string pattern_name;
+  std::string constant_name;   // name.prefix, pattern name, name.suffix
+  std::string value;           // the value text, without the value affixes
+  std::string zero_bits_name;  // set only when the block writes zero bits
+  std::int64_t runs = 0;       // the longs it executes: its zero bits
+  std::int64_t skips = 0;
+  std::int64_t digits = 0;  // the pattern's length: its highest bit + 1
+  // The line of its first mark, 0 when it has none.
+  std::int64_t entry_line = 0;
+  // The line where the column began when it began after the block's first
+  // long (its first bits are placeholders), else 0.
+  std::int64_t late_start_line = 0;
+};
+
+class BlockResult {
+ public:
+  BlockMode mode = BlockMode::kExecf;
+  bool zero_bits = false;
+  std::int64_t first_line = 0;    // the block's first definition line
+  std::int64_t closing_line = 0;  // the line that closed it
+  std::int64_t long_count = 0;
+
+  std::int64_t Reach() const { return PatternBits(mode); }
+  std::span<const VariantResult> variants() const {
+    return {variants_.data(), count_};
+  }
+  // Empties the value, keeping the room of its variants for the next block.
+  void Clear() { count_ = 0; }
+  VariantResult& AddVariant() {
+    if (count_ == variants_.size()) variants_.emplace_back();
+    return variants_[count_++];
+  }
+
+ private:
+  std::vector<VariantResult> variants_;
+  std::size_t count_ = 0;
+};
+
+}  // namespace velmo
+
+#endif  // VELMO_STATE_BLOCK_RESULT_H_

@@ -1,0 +1,122 @@
+// What a run tells those who watch it: the read loop, the router, the
+// instruction lines and the block end report events here, and each
+// observer (the notes for Spin2 sources, the listing) decides what to show.
+// The core never asks which observers there are: a run with none pays an
+// empty loop per event. Events come per line or per block, never per byte;
+// observers report their own notes through the diagnostics, which pass each
+// message on to every observer again.
+#ifndef VELMO_STATE_RUN_OBSERVER_H_
+#define VELMO_STATE_RUN_OBSERVER_H_
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "io/line_reader.h"
+#include "io/message_stream.h"
+#include "state/block_result.h"
+
+namespace velmo {
+
+struct RunState;
+
+// An instruction line of an open block, once its marks are recorded.
+struct InstructionLineEvent {
+  std::string_view text;  // as written
+  // What was read of it: its text before the comment marker (from its
+  // second byte when it is commented out) and its annotation.
+  std::string_view code;
+  std::string_view annotation;
+  int longs = 0;  // the longs it counted; 0 when it marked nothing
+  bool commented_out = false;
+};
+
+// A diagnostic or note as standard error shows it: "FILE:LINE: KIND:
+// TEXTITEM".
+struct MessageEvent {
+  std::string_view file;
+  std::int64_t line;
+  MessageKind kind;
+  std::string_view text;
+  std::string_view item;
+};
+
+class RunObserver {
+ public:
+  virtual ~RunObserver() = default;
+
+  // Whether the fast scan must stop at the lines that may open a Spin2
+  // brace comment or a condition ("{", "#" in column 1).
+  virtual bool FollowsSpin2Comments() const { return false; }
+  // A source line about to be routed (also an empty one), numbered as the
+  // run's place says. True when the next line must be read whole though it
+  // lies outside a block.
+  virtual bool SourceLine(RunState&, std::string_view) { return false; }
+  // A definition line whose name does not begin with a letter, passed
+  // over: `name_text` is its text after the comment byte.
+  virtual void DefinitionPassedOver(RunState&, std::string_view) {}
+  // A label defined by `line` (after its comment byte); `marker_tail` is
+  // the text behind the marker.
+  virtual void LabelDefined(RunState&, std::string_view /*line*/,
+                            std::string_view /*name*/,
+                            std::string_view /*marker_tail*/) {}
+  // Inside a block, a line read as an instruction line though it holds a
+  // marker after column 1 (`skipf`: the SKIPF marker).
+  virtual void MarkerInBlock(RunState&, std::string_view, bool /*skipf*/) {}
+  virtual void InstructionLine(RunState&, const InstructionLineEvent&) {}
+  // The line that closes the block, before the block end: `skipf` tells
+  // its marker, `tail` the text behind it.
+  virtual void BlockClosing(RunState&, bool /*skipf*/, std::string_view) {}
+  // The block end has written `result`; the block state is still the
+  // block's, and is cleared after every observer has seen it.
+  virtual void BlockClosed(RunState&, const BlockResult&) {}
+  virtual void Message(RunState&, const MessageEvent&) {}
+  // The source has been read to its end (or to a Ctrl-Z): `source` can
+  // still tell what lies after it.
+  virtual void SourceEnded(RunState&, LineReader&) {}
+};
+
+// The observers of one run, told in the order they were added: those that
+// report notes come before those that record them.
+class RunObservers {
+ public:
+  void Add(std::unique_ptr<RunObserver> observer) {
+    list_.push_back(std::move(observer));
+  }
+  void Clear() { list_.clear(); }
+
+  bool FollowsSpin2Comments() const {
+    for (const auto& o : list_) {
+      if (o->FollowsSpin2Comments()) return true;
+    }
+    return false;
+  }
+  // True when an observer wants the next line read whole.
+  bool SourceLine(RunState& state, std::string_view line) {
+    bool whole = false;
+    for (const auto& o : list_) whole = o->SourceLine(state, line) || whole;
+    return whole;
+  }
+  // Tells every observer `Event`, a member of RunObserver:
+  // Tell<&RunObserver::BlockClosed>(state, result).
+  template <auto Event, typename... Args>
+  void Tell(RunState& state, Args&&... args) {
+    if (!list_.empty()) TellEach<Event>(state, args...);
+  }
+
+ private:
+  // Apart, so that a run without observers inlines only the test.
+  template <auto Event, typename... Args>
+  [[gnu::noinline]] void TellEach(RunState& state, Args&... args) {
+    for (const auto& o : list_) ((*o).*Event)(state, args...);
+  }
+
+ public:
+ private:
+  std::vector<std::unique_ptr<RunObserver>> list_;
+};
+
+}  // namespace velmo
+
+#endif  // VELMO_STATE_RUN_OBSERVER_H_
