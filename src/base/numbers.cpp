@@ -46,44 +46,45 @@ namespace {
 // expansion and its strtod rounds correctly, and no locale is ever set, so
 // the decimal point is ".".
 #if defined(__cpp_lib_to_chars) && !defined(VELMO_PORTABLE_NUMBERS)
-constexpr bool kLibraryConversions = true;
-#else
-constexpr bool kLibraryConversions = false;
-#endif
 
 // "d.ddd...e+xx": 120 digits after the point hold every float's decimal
 // expansion exactly.
 template <std::size_t N>
 std::string_view ExactScientific(float magnitude, char (&buffer)[N]) {
-  if constexpr (kLibraryConversions) {
-    const auto result = std::to_chars(buffer, buffer + N, magnitude,
-                                      std::chars_format::scientific, 120);
-    return std::string_view(buffer,
-                            static_cast<std::size_t>(result.ptr - buffer));
-  } else {
-    const int length =
-        std::snprintf(buffer, N, "%.120e", static_cast<double>(magnitude));
-    return std::string_view(buffer, static_cast<std::size_t>(length));
-  }
+  const auto result = std::to_chars(buffer, buffer + N, magnitude,
+                                    std::chars_format::scientific, 120);
+  return std::string_view(buffer,
+                          static_cast<std::size_t>(result.ptr - buffer));
 }
 
 // The double nearest to a decimal text "digitsEexponent"; false when it is
 // out of range (too large, or too small to be anything but 0).
 bool ParseDecimal(const std::string& text, double& value) {
-  if constexpr (kLibraryConversions) {
-    const auto result =
-        std::from_chars(text.data(), text.data() + text.size(), value);
-    return result.ec != std::errc::result_out_of_range;
-  } else {
-    errno = 0;
-    const double parsed = std::strtod(text.c_str(), nullptr);
-    // strtod also flags a result below the normal range, which from_chars
-    // gives as it is.
-    if (errno == ERANGE && (parsed == 0 || std::isinf(parsed))) return false;
-    value = parsed;
-    return true;
-  }
+  const auto result =
+      std::from_chars(text.data(), text.data() + text.size(), value);
+  return result.ec != std::errc::result_out_of_range;
 }
+
+#else
+
+template <std::size_t N>
+std::string_view ExactScientific(float magnitude, char (&buffer)[N]) {
+  const int length =
+      std::snprintf(buffer, N, "%.120e", static_cast<double>(magnitude));
+  return std::string_view(buffer, static_cast<std::size_t>(length));
+}
+
+bool ParseDecimal(const std::string& text, double& value) {
+  errno = 0;
+  const double parsed = std::strtod(text.c_str(), nullptr);
+  // strtod also flags a result below the normal range, which from_chars
+  // gives as it is.
+  if (errno == ERANGE && (parsed == 0 || std::isinf(parsed))) return false;
+  value = parsed;
+  return true;
+}
+
+#endif
 
 // The decimal digits of a positive float, correctly rounded to seven
 // significant digits with halves going up, without trailing zeros.

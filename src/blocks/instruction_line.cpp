@@ -187,25 +187,37 @@ std::string_view CutAnnotation(std::string_view annotation) {
   return annotation.substr(0, end);
 }
 
-void ReadInstructionLine(RunState& state, std::string_view line) {
-  if (state.block.label_set.empty()) return;
-  const std::string& marker = state.settings.comment_string;
-  const std::string_view written = line;
+InstructionParts SplitInstructionLine(std::string_view line,
+                                      std::string_view marker) {
+  InstructionParts parts;
   line = PrepareLine(line);
   std::int64_t c = Find(line, marker);
   // A line that begins with the marker is read once more from its second
   // byte, so that a commented-out instruction still counts.
-  const bool commented_out = c == 1 && Length(line) > 1;
-  if (commented_out) {
+  parts.commented_out = c == 1 && Length(line) > 1;
+  if (parts.commented_out) {
     line.remove_prefix(1);
     c = Find(line, marker);
   }
   // No marker, a marker in column 1 (a comment line), or a marker as the
   // last byte (nothing after it): no annotation.
-  std::string_view annotation;
   if (c > 1 && c < Length(line)) {
-    annotation = CutAnnotation(line.substr(static_cast<std::size_t>(c)));
+    parts.annotation = CutAnnotation(line.substr(static_cast<std::size_t>(c)));
   }
+  parts.code = line;
+  parts.marker = c;
+  return parts;
+}
+
+void ReadInstructionLine(RunState& state, std::string_view line) {
+  if (state.block.label_set.empty()) return;
+  const std::string_view written = line;
+  const InstructionParts parts =
+      SplitInstructionLine(line, state.settings.comment_string);
+  line = parts.code;
+  const std::int64_t c = parts.marker;
+  const bool commented_out = parts.commented_out;
+  const std::string_view annotation = parts.annotation;
   if (state.settings.show_notes && !HasMark(annotation)) {
     NoteUnannotatedLine(state, written);
   }

@@ -21,8 +21,9 @@ namespace {
 constexpr std::size_t kLimit = static_cast<std::size_t>(kTextLimit);
 
 // The set bits of a mask, without the library call that std::popcount
-// becomes where the processor has no POPCNT instruction.
-std::int64_t CountBits(std::uint64_t mask) {
+// becomes where the processor has no POPCNT instruction. Only the vector
+// scans use it.
+[[maybe_unused]] std::int64_t CountBits(std::uint64_t mask) {
   mask = mask - ((mask >> 1) & 0x5555555555555555ull);
   mask = (mask & 0x3333333333333333ull) + ((mask >> 2) & 0x3333333333333333ull);
   mask = (mask + (mask >> 4)) & 0x0F0F0F0F0F0F0F0Full;
