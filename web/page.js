@@ -8,7 +8,8 @@ var page = {
   settingsFile: null,  // the bytes of a dropped VELMO.INI, or null: the form
   lastRun: null,
   pending: {},
-  nextId: 1
+  nextId: 1,
+  runs: 0  // runs shown
 };
 window.velmoPage = page;
 
@@ -96,13 +97,44 @@ function sourceName() {
   return name === "" ? "SOURCE.SPIN2" : name;
 }
 
+// A source up to this size is shown for editing at once; a larger one
+// would cost the page a long layout, so an excerpt stands for it until the
+// user asks for the whole of it.
+var kEditableBytes = 256 * 1024;
+
 function showSource(bytes, note) {
   page.sourceBytes = bytes;
   var area = byId("source");
-  var top = area.scrollTop;
-  area.value = shownText(bytes);
-  area.scrollTop = top;
+  var whole = bytes.length <= kEditableBytes || page.editLarge;
+  area.hidden = !whole;
+  byId("source-excerpt").hidden = whole;
+  byId("edit-whole").hidden = whole;
   byId("source-note").textContent = note || "";
+  if (whole) {
+    var top = area.scrollTop;
+    area.value = shownText(bytes);
+    area.scrollTop = top;
+  } else {
+    page.shownLines = shownText(bytes).split(/\r\n|\r|\n/);
+    showExcerpt(page.excerptLine || 1);
+  }
+}
+
+// The lines around `number`, that one marked.
+function showExcerpt(number) {
+  var excerpt = byId("source-excerpt");
+  var lines = page.shownLines;
+  var first = Math.max(1, number - 100);
+  var last = Math.min(lines.length, number + 200);
+  excerpt.textContent = "";
+  var before = lines.slice(first - 1, number - 1).join("\n");
+  var mark = document.createElement("mark");
+  mark.textContent = lines[number - 1] || "";
+  var after = lines.slice(number, last).join("\n");
+  excerpt.append(before + (before ? "\n" : ""), mark, after ? "\n" + after : "");
+  excerpt.dataset.first = first;
+  page.excerptLine = number;
+  excerpt.scrollTop = Math.max(0, mark.offsetTop - excerpt.clientHeight / 2);
 }
 
 var timer = null;
@@ -116,7 +148,7 @@ function runNow() {
   byId("status").textContent = "Running…";
   var name = sourceName();
   return ask({ kind: "run", settings: settingsBytes(), source: page.sourceBytes,
-               name: name }).then(function (run) {
+               name: name, blocks: kBlocksShown }).then(function (run) {
     if (run.failure) {
       byId("status").textContent = "The run failed: " + run.failure;
       return run;
@@ -124,6 +156,7 @@ function runNow() {
     run.sourceName = name;
     page.lastRun = run;
     showRun(run);
+    page.runs += 1;
     return run;
   });
 }
@@ -135,19 +168,38 @@ function showRun(run) {
     run.milliseconds.toFixed(1) + " ms. " + shownText(run.out).replace(/\s+/g, " ");
   var outputName = run.outputName || "no output";
   byId("output-title").textContent = outputName;
-  byId("output").textContent = shownText(run.output);
+  showOutput(shownText(run.output));
   var link = byId("download-output");
   if (link.href.startsWith("blob:")) URL.revokeObjectURL(link.href);
   link.href = URL.createObjectURL(new Blob([run.output],
                                            { type: "application/octet-stream" }));
   link.download = run.outputName || "output.VLM";
   showMessages(run.messages);
-  showGrids(run.blocks);
+  showGrids(run.blocks, run.blockCount);
+}
+
+// The output's first lines; the download holds all of them.
+var kOutputLines = 3000;
+function showOutput(text) {
+  var output = byId("output");
+  var end = -1;
+  for (var n = 0; n < kOutputLines && (end = text.indexOf("\n", end + 1)) >= 0;) ++n;
+  if (end < 0 || end === text.length - 1) {
+    output.textContent = text;
+    return;
+  }
+  var rest = text.slice(end + 1).split("\n").length - 1;
+  output.textContent = text.slice(0, end + 1);
+  var note = document.createElement("span");
+  note.className = "note";
+  note.textContent = "… and " + rest + " lines more: the download holds all.";
+  output.append(note);
 }
 
 function showMessages(messages) {
   var list = byId("messages");
   list.textContent = "";
+  list.classList.toggle("none", messages.length === 0);
   messages.forEach(function (message) {
     var item = document.createElement("li");
     item.className = message.kind;
@@ -163,6 +215,10 @@ function showMessages(messages) {
 
 function goToLine(number) {
   var area = byId("source");
+  if (area.hidden) {
+    showExcerpt(number);
+    return;
+  }
   var lines = area.value.split("\n");
   var start = 0;
   for (var n = 1; n < number && n <= lines.length; ++n) {
@@ -178,16 +234,20 @@ function goToLine(number) {
 // The grids of the first blocks; a source of thousands has a button for
 // the rest.
 var kBlocksShown = 100;
-function showGrids(blocks, all) {
+function showGrids(blocks, count) {
   var grids = byId("grids");
   grids.textContent = "";
-  var shown = all ? blocks : blocks.slice(0, kBlocksShown);
-  shown.forEach(function (block) { grids.append(gridTable(block)); });
-  if (shown.length < blocks.length) {
+  blocks.forEach(function (block) { grids.append(gridTable(block)); });
+  if (blocks.length < count) {
     var more = document.createElement("button");
     more.type = "button";
-    more.textContent = "Show all " + blocks.length + " blocks";
-    more.addEventListener("click", function () { showGrids(blocks, true); });
+    more.textContent = "Show all " + count + " blocks";
+    more.addEventListener("click", function () {
+      ask({ kind: "blocks" }).then(function (reply) {
+        page.lastRun.blocks = reply.blocks;
+        showGrids(reply.blocks, reply.blocks.length);
+      });
+    });
     grids.append(more);
   }
 }
@@ -292,6 +352,8 @@ function openFile(file) {
       byId("settings-form-again").hidden = false;
     } else {
       byId("source-name").value = file.name;
+      page.editLarge = false;
+      page.excerptLine = 1;
       showSource(bytes, file.name + ", " + bytes.length +
                  " bytes, read as it is until you edit it.");
     }
@@ -311,6 +373,10 @@ byId("source").addEventListener("input", function () {
   scheduleRun();
 });
 byId("source-name").addEventListener("input", scheduleRun);
+byId("edit-whole").addEventListener("click", function () {
+  page.editLarge = true;
+  showSource(page.sourceBytes, byId("source-note").textContent);
+});
 byId("source-file").addEventListener("change", function (event) {
   if (event.target.files[0]) openFile(event.target.files[0]);
 });

@@ -50,10 +50,17 @@ function runVelmo(module, request) {
     output: parts[3], listing: parts[4], milliseconds: milliseconds
   };
   module._velmo_run_free(run);
-  result.blocks = readListing(latin1(result.listing));
+  // The first blocks go with the reply; the rest, which a large source has
+  // by the thousand, only when the page asks, as a copy of thousands of
+  // objects would hold the page up.
+  lastBlocks = readListing(latin1(result.listing));
+  result.blocks = lastBlocks.slice(0, request.blocks);
+  result.blockCount = lastBlocks.length;
   result.messages = readMessages(latin1(result.err), request.name);
   return result;
 }
+
+var lastBlocks = [];
 
 function turnMark(module, request) {
   var turned = withBytes(module, [request.settings, request.source],
@@ -123,7 +130,8 @@ self.onmessage = function (event) {
   var request = event.data;
   velmoReady.then(function (module) {
     var reply = request.kind === "turn" ? turnMark(module, request)
-                                        : runVelmo(module, request);
+              : request.kind === "blocks" ? { blocks: lastBlocks }
+              : runVelmo(module, request);
     reply.id = request.id;
     self.postMessage(reply);
   }).catch(function (error) {

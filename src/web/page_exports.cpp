@@ -19,15 +19,12 @@ std::string Bytes(const char* data, std::size_t size) {
 extern "C" {
 
 // A run; free it with velmo_run_free.
-EMSCRIPTEN_KEEPALIVE velmo::PageRun* velmo_run(const char* settings,
-                                               std::size_t settings_size,
-                                               const char* source,
-                                               std::size_t source_size,
-                                               const char* name,
-                                               std::size_t name_size) {
-  return new velmo::PageRun(velmo::RunForPage(
-      Bytes(settings, settings_size), Bytes(source, source_size),
-      Bytes(name, name_size)));
+EMSCRIPTEN_KEEPALIVE velmo::PageRun* velmo_run(
+    const char* settings, std::size_t settings_size, const char* source,
+    std::size_t source_size, const char* name, std::size_t name_size) {
+  return new velmo::PageRun(velmo::RunForPage(Bytes(settings, settings_size),
+                                              Bytes(source, source_size),
+                                              Bytes(name, name_size)));
 }
 
 EMSCRIPTEN_KEEPALIVE int velmo_run_status(const velmo::PageRun* run) {
@@ -78,8 +75,6 @@ EMSCRIPTEN_KEEPALIVE std::size_t velmo_bytes_size(const std::string* bytes) {
   return bytes->size();
 }
 
-EMSCRIPTEN_KEEPALIVE void velmo_bytes_free(std::string* bytes) {
-  delete bytes;
-}
+EMSCRIPTEN_KEEPALIVE void velmo_bytes_free(std::string* bytes) { delete bytes; }
 
 }  // extern "C"

@@ -53,9 +53,8 @@ std::string_view AnnotationOf(const SourceLine& line,
 }
 
 bool IsUtf16(const std::string& source) {
-  return source.size() >= 2 &&
-         ((source[0] == '\xff' && source[1] == '\xfe') ||
-          (source[0] == '\xfe' && source[1] == '\xff'));
+  return source.size() >= 2 && ((source[0] == '\xff' && source[1] == '\xfe') ||
+                                (source[0] == '\xfe' && source[1] == '\xff'));
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 namespace velmo {
 
 struct PageRun {
-  int status = 0;  // the exit status
-  std::string out;  // standard output
-  std::string err;  // standard error
+  int status = 0;           // the exit status
+  std::string out;          // standard output
+  std::string err;          // standard error
   std::string output_name;  // empty when the run wrote no output
   std::string output;
   std::string listing;
