@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "base/failure.h"
+#include "support/number_texts.h"
 
 namespace velmo {
 namespace {
@@ -115,41 +114,10 @@ TEST(NumbersTest, NumberValue) {
   }
 }
 
-// Many numbers' texts, and the values of many decimal texts, folded into
-// one digest: the value below is what the C++ library's conversions give,
-// and the build on the C library's (numbers_portable_tests) must match it.
-TEST(NumbersTest, TextsOfManyNumbersAreTheLibraryOnes) {
-  std::uint64_t digest = 14695981039346656037u;
-  const auto fold = [&digest](std::string_view bytes) {
-    for (const char c : bytes) {
-      digest = (digest ^ static_cast<unsigned char>(c)) * 1099511628211u;
-    }
-  };
-  std::uint32_t seed = 12345;
-  const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
-  for (int i = 0; i < 200000; ++i) {
-    // Every exponent of a float, and halves at the seventh digit.
-    std::uint32_t bits = next() & 0x7fffffffu;
-    if (i % 4 == 1) bits = (bits & 0x7f800000u) | 0x00400000u;
-    float r;
-    std::memcpy(&r, &bits, sizeof r);
-    if (std::isinf(r) || std::isnan(r)) continue;
-    if (i % 4 == 2) r = std::round(r * 2) / 2;
-    fold(RealText(r));
-    std::string text = std::to_string(next() % 100000000);
-    text.append("E").append(
-        std::to_string(static_cast<int>(next() % 700) - 350));
-    double value = 0;
-    try {
-      value = NumberValue(text);
-    } catch (const RunFailure& failure) {
-      fold(failure.message());
-    }
-    char bytes[sizeof value];
-    std::memcpy(bytes, &value, sizeof value);
-    fold(std::string_view(bytes, sizeof bytes));
-  }
-  EXPECT_EQ(digest, 15027022424951535780u);
+// The build on the C library's conversions (numbers_portable_tests) and
+// the page's WebAssembly are held to the same digest.
+TEST(NumbersTest, TextsOfManyNumbersAreTheNativeOnes) {
+  EXPECT_EQ(NumberTextsDigest(), kNumberTextsDigest);
 }
 
 TEST(NumbersTest, NumberValueFailures) {

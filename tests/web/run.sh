@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The page's tests in headless Chromium against the command line.
-#   run.sh VELMO BUILD_DIR      builds the page into BUILD_DIR/web first
+#   run.sh VELMO BUILD_DIR      builds the page into BUILD_DIR/web first, and
+#                               holds its numbers' texts to the native ones
 #   run.sh VELMO --page DIR     tests the page already built in DIR
 # Skipped (77) where emscripten, Chromium, node or this folder's npm
 # packages (npm ci) are missing, or VELMO is not built.
@@ -34,6 +35,10 @@ else
   }
   page=$build/page
   out=$build/page_test
+  node "$build/web/velmo_numbers_digest.js" || {
+    echo "FAIL the numbers' texts differ from the native build's"
+    exit 1
+  }
 fi
 node "$here/page_test.js" "$page" "$velmo" "$top/examples" "$out" 2>&1 |
   grep -v 'unexpected operator$'
