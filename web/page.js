@@ -315,8 +315,15 @@ function gridCell(block, rowData, v) {
   if (mark === "x" || mark === ".") {
     cell.title = "line " + rowData.line + ": " +
       (mark === "x" ? "runs; click to skip" : "skips; click to run");
+    cell.tabIndex = 0;
     cell.addEventListener("click", function () {
       turnMark(block, rowData.line, v);
+    });
+    cell.addEventListener("keydown", function (event) {
+      if (event.key === "Enter" || event.key === " ") {
+        event.preventDefault();
+        turnMark(block, rowData.line, v);
+      }
     });
   } else {
     cell.title = "line " + rowData.line + ": no mark";
@@ -389,7 +396,7 @@ byId("settings-form-again").addEventListener("click", function () {
   runNow();
 });
 byId("copy-output").addEventListener("click", function () {
-  navigator.clipboard.writeText(byId("output").textContent);
+  if (page.lastRun) navigator.clipboard.writeText(shownText(page.lastRun.output));
 });
 document.addEventListener("dragover", function (event) { event.preventDefault(); });
 document.addEventListener("drop", function (event) {
