@@ -64,6 +64,18 @@ async function openFile(page, name, bytes) {
   await page.waitForFunction((n) => window.velmoPage.runs > n, runs);
 }
 
+// Drops a file on the page and waits for its run.
+async function dropFile(page, name, bytes) {
+  const runs = await page.evaluate(() => window.velmoPage.runs);
+  await page.evaluate(([fileName, data]) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(data)], fileName));
+    document.getElementById("output").dispatchEvent(new DragEvent("drop",
+      { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, [name, Array.from(bytes)]);
+  await page.waitForFunction((n) => window.velmoPage.runs > n, runs);
+}
+
 function sameAsCommandLine(run, cli, what) {
   assert.equal(run.status, cli.status, what + ": exit status");
   assert.deepEqual(run.out, cli.out, what + ": standard output");
@@ -165,7 +177,7 @@ test("the settings come from the form or from a dropped VELMO.INI",
                       commandLine("DEMO.SPIN2", exampleSource, form), "form");
     assert.match((await lastRun(page)).output.toString("latin1"), /^rdbyte_p\t/);
     const dropped = Buffer.from("show.statistics = 0\r\nvalue.prefix = 0b\r\n");
-    await openFile(page, "velmo.ini", dropped);
+    await dropFile(page, "velmo.ini", dropped);
     sameAsCommandLine(await lastRun(page),
                       commandLine("DEMO.SPIN2", exampleSource, dropped),
                       "dropped VELMO.INI");
@@ -230,16 +242,11 @@ test("a 1 MB source runs in the worker, and the page goes on", async (page) => {
   // No network: only the page's own files may load.
   const own = "file://" + pageDir + "/";
   const refused = [];
-  await context.route("**/*", (route) => {
-    const url = route.request().url();
-    if (url.startsWith(own)) return route.continue();
-    refused.push(url);
-    return route.abort();
-  });
+  await context.route("**/*", (route) => route.request().url().startsWith(own)
+    ? route.continue() : route.abort());
   context.on("request", (request) => {
     const url = request.url();
-    if (!url.startsWith(own) && !url.startsWith("blob:") &&
-        !url.startsWith("data:") && !refused.includes(url)) refused.push(url);
+    if (!/^(blob|data):/.test(url) && !url.startsWith(own)) refused.push(url);
   });
   const page = await context.newPage();
   const errors = [];
