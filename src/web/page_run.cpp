@@ -12,8 +12,8 @@
 namespace velmo {
 namespace {
 
-// Not a name that a source on the page can take.
-constexpr const char* kListingName = "velmo page listing";
+// No source on the page has this name: the page keeps no "/" in one.
+constexpr const char* kListingName = "page/listing";
 
 // One line of the source as the line reader gives it, with where each of
 // its bytes lies in the source (NUL bytes are no part of a line).
