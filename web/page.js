@@ -298,18 +298,27 @@ function gridTable(block) {
     item.textContent = variant.label + "  " + variant.text;
     constants.append(item);
   });
-  figure.append(caption, table, constants);
+  figure.append(caption, table);
+  if (block.legend) {
+    var legend = document.createElement("p");
+    legend.className = "legend";
+    legend.textContent = block.legend;
+    figure.append(legend);
+  }
+  figure.append(constants);
   return figure;
 }
 
 // A cell shows the annotation's character: the label where the variant
-// runs the long, "|" where it skips it; a gap (no mark) stays empty.
+// runs the long, "|" where it skips it; no mark stays empty, but for "!"
+// where marks follow, so that the pattern takes no bit for the long.
 function gridCell(block, rowData, v) {
   var cell = document.createElement("td");
   var mark = rowData.marks[v];
   var label = block.labels[v];
   cell.className = mark === "x" ? "runs" : mark === "." ? "skips" : "gap";
-  cell.textContent = mark === "x" ? label : mark === "." ? "|" : "";
+  cell.textContent = mark === "x" ? label : mark === "." ? "|" :
+                     mark === "!" ? "!" : "";
   cell.dataset.line = rowData.line;
   cell.dataset.variant = v;
   if (mark === "x" || mark === ".") {
@@ -326,7 +335,8 @@ function gridCell(block, rowData, v) {
       }
     });
   } else {
-    cell.title = "line " + rowData.line + ": no mark";
+    cell.title = "line " + rowData.line + ": no mark" + (mark === "!" ?
+      ", but marks follow: the pattern takes no bit for this long" : "");
   }
   return cell;
 }

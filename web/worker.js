@@ -77,9 +77,9 @@ function turnMark(module, request) {
 }
 
 // The blocks of a listing: for each, its heading, its variants (label and
-// constant line) and its rows (line, marks "x" runs, "." skips, " " none,
-// whether the row is a "##" prefix long, the source text shown), and the
-// messages among its rows.
+// constant line) and its rows (line, marks "x" runs, "." skips, "!" a gap,
+// " " none, whether the row is a "##" prefix long, the source text shown),
+// the messages among its rows, and the line that says what "!" means.
 function readListing(text) {
   var lines = text.split("\n");
   var blocks = [];
@@ -93,7 +93,7 @@ function readListing(text) {
     if (!header) continue;
     var width = header[1].length;
     var block = { heading: heading, labels: header[2], rows: [],
-                  messages: [], variants: [] };
+                  messages: [], variants: [], legend: "" };
     var count = block.labels.length;
     for (i += 3; i < lines.length && lines[i] !== ""; ++i) {
       var line = lines[i];
@@ -107,12 +107,24 @@ function readListing(text) {
         block.messages.push({ afterRow: block.rows.length, text: line });
       }
     }
+    takeGapLegend(block);
     for (++i; i < lines.length && lines[i] !== ""; ++i) {
       block.variants.push({ label: lines[i][0], text: lines[i].slice(3) });
     }
     blocks.push(block);
   }
   return blocks;
+}
+
+// A block with a gap drawn ends its rows with what the sign means, after
+// the last message.
+function takeGapLegend(block) {
+  var last = block.messages[block.messages.length - 1];
+  var drawn = block.rows.some(function (row) { return row.marks.includes("!"); });
+  if (drawn && last && last.afterRow === block.rows.length &&
+      last.text.startsWith("! ")) {
+    block.legend = block.messages.pop().text;
+  }
 }
 
 // Standard error's lines "NAME:LINE: KIND: TEXT"; line 0 for the others.

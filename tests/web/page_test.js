@@ -8,6 +8,7 @@ const { execFileSync, spawnSync } = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
+const vm = require("vm");
 const assert = require("assert/strict");
 
 const [pageDir, velmo, examples, outDir] = process.argv.slice(2).map(
@@ -183,6 +184,41 @@ test("the settings come from the form or from a dropped VELMO.INI",
                       "dropped VELMO.INI");
     await page.click("#settings-form-again");
     await page.fill('#settings-form input[name="name.suffix"]', "_");
+  });
+
+// A listing block with a gap: a cell "!" and, after the last message, the
+// line that says what the sign means.
+const gapListing = [
+  "GAP.SPIN2 lines 1 to 7: SKIPF block, 3 of 32 longs", "",
+  "line  ab",
+  "   4  xx  nop  ' ab",
+  "   5  x!  nop  ' a",
+  "GAP.SPIN2:5: note: no mark for b here (the annotation ends before its " +
+    "column), but marks follow",
+  "   6  .x  nop  ' |b",
+  "! no mark: the annotation ends before this column, but marks follow", "",
+  "a  a_ = %100 = $4; runs 2, skips 1",
+  "b  b_ = %00 = $0; runs 2, skips 0", "", ""].join("\n");
+
+test("a gap in the listing is drawn as its sign, with its legend",
+  async (page) => {
+    const worker = { createVelmoModule: () => null, self: {} };
+    vm.runInNewContext(fs.readFileSync(
+      path.join(__dirname, "../../web/worker.js"), "utf8"), worker);
+    // Out of the script's own realm, as the worker's reply comes.
+    const [block] = JSON.parse(JSON.stringify(worker.readListing(gapListing)));
+    assert.deepEqual(block.rows.map((r) => r.marks), ["xx", "x!", ".x"]);
+    assert.deepEqual(block.messages.map((m) => m.afterRow), [2]);
+    assert.match(block.legend, /^! no mark: /);
+    assert.equal(block.variants.length, 2);
+    const shown = await page.evaluate((b) => {
+      const figure = gridTable(b);
+      return { cell: figure.querySelector('td[data-line="5"][data-variant="1"]')
+                 .textContent,
+               legend: figure.querySelector("p.legend").textContent,
+               messages: figure.querySelectorAll("tr.message").length };
+    }, block);
+    assert.deepEqual(shown, { cell: "!", legend: block.legend, messages: 1 });
   });
 
 // A source of 1 MB: the example's SKIPF block again and again, with names
