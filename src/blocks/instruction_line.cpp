@@ -3,6 +3,7 @@
 #include <array>
 #include <bitset>
 #include <string>
+#include <utility>
 
 #include "base/text.h"
 #include "state/diagnostics.h"
@@ -166,31 +167,44 @@ std::string_view CutAnnotation(std::string_view annotation) {
   return annotation.substr(0, end);
 }
 
-void ReadInstructionLine(RunState& state, std::string_view line) {
-  if (state.block.label_set.empty()) return;
-  const std::string& marker = state.settings.comment_string;
-  const std::string_view written = line;
+InstructionParts SplitInstructionLine(std::string_view line,
+                                      std::string_view marker) {
+  InstructionParts parts;
   line = PrepareLine(line);
   std::int64_t c = Find(line, marker);
   // A line that begins with the marker is read once more from its second
   // byte, so that a commented-out instruction still counts.
-  const bool commented_out = c == 1 && Length(line) > 1;
-  if (commented_out) {
+  parts.commented_out = c == 1 && Length(line) > 1;
+  if (parts.commented_out) {
     line.remove_prefix(1);
     c = Find(line, marker);
   }
   // No marker, a marker in column 1 (a comment line), or a marker as the
   // last byte (nothing after it): no annotation.
-  std::string_view annotation;
-  std::string_view code;
   if (c > 1 && c < Length(line)) {
-    annotation = CutAnnotation(line.substr(static_cast<std::size_t>(c)));
-    code = Prefix(line, c - 1);
+    parts.annotation = CutAnnotation(line.substr(static_cast<std::size_t>(c)));
   }
-  InstructionLineEvent event{written, code, annotation, 0, commented_out};
-  if (!annotation.empty()) {
-    const int longs = LongCount(line, c);
-    if (AnnotationReader(state, longs).Read(annotation)) {
+  parts.code = line;
+  parts.marker = c;
+  return parts;
+}
+
+void ReadInstructionLine(RunState& state, std::string_view line) {
+  if (state.block.label_set.empty()) return;
+  const std::string_view written = line;
+  const InstructionParts parts =
+      SplitInstructionLine(line, state.settings.comment_string);
+  // The code before the marker, where an annotation may follow it.
+  const bool annotated = parts.marker > 1 && parts.marker < Length(parts.code);
+  const std::string_view code =
+      annotated ? Prefix(parts.code, parts.marker - 1) : std::string_view();
+  InstructionLineEvent event{written, code, parts.annotation, 0,
+                             parts.commented_out};
+  state.observers.Tell<&RunObserver::InstructionLineBegins>(
+      state, std::as_const(event));
+  if (!parts.annotation.empty()) {
+    const int longs = LongCount(parts.code, parts.marker);
+    if (AnnotationReader(state, longs).Read(parts.annotation)) {
       state.block.long_count += longs;
       state.totals.instruction_longs += longs;
       event.longs = longs;

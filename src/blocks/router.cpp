@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "base/text.h"
 #include "blocks/instruction_line.h"
@@ -107,7 +108,12 @@ void ReadSource(RunState& state, LineReader& source) {
     }
     first = false;
     whole = state.observers.SourceLine(state, line);
+    const bool outside = state.block.label_set.empty();
     if (!line.empty()) RouteLine(state, line);
+    if (outside && !state.block.label_set.empty()) {
+      state.observers.Tell<&RunObserver::BlockOpened>(state,
+                                                      std::as_const(source));
+    }
   }
   state.observers.Tell<&RunObserver::SourceEnded>(state, source);
 }
@@ -138,11 +144,13 @@ void RouteLine(RunState& state, std::string_view line) {
       state.observers.Tell<&RunObserver::BlockClosing>(state, marker.skipf,
                                                        tail);
       CloseBlock(state);
+    } else if (!block.label_set.empty()) {
+      state.observers.Tell<&RunObserver::ClosingLinePassedOver>(state);
     }
   } else {
-    if (position > 0 && !block.label_set.empty()) {
-      state.observers.Tell<&RunObserver::MarkerInBlock>(state, line,
-                                                        marker.skipf);
+    if (position > 0) {
+      state.observers.Tell<&RunObserver::IndentedMarker>(state, line,
+                                                         marker.skipf, tail);
     }
     ReadInstructionLine(state, line);
   }
@@ -156,6 +164,10 @@ void DefineLabel(RunState& state, std::string_view line,
     return;
   }
 
+  if (!state.block.label_set.empty()) {
+    state.observers.Tell<&RunObserver::DefinitionInOpenBlock>(state, line,
+                                                              marker_tail);
+  }
   const std::size_t name_end = line.find_first_of(" \t");
   const std::string_view name = line.substr(0, name_end);
   const std::string_view label = Prefix(TrimLeft(marker_tail), 1);

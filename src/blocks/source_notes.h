@@ -6,7 +6,10 @@
 #define VELMO_BLOCKS_SOURCE_NOTES_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace velmo {
 
@@ -22,14 +25,87 @@ struct Conditional {
   std::int64_t depth = 0;
   std::int64_t line = 0;  // the outermost open "#if" line
   std::string opening;    // its directive: "#if", "#ifdef" or "#ifndef"
+  // The last line that opened, switched or closed a section.
+  std::int64_t last_change = 0;
 };
 
-// Per block; a fresh value when the block ends.
+// A note that waits for what later lines of the block tell.
+struct HeldNote {
+  std::int64_t line;
+  std::string text;
+};
+
+// A skipf or execf instruction just before a block or among its first
+// lines, which may take one of its patterns.
+struct PatternUse {
+  std::int64_t line;
+  bool skipf;
+  std::string operands;  // the instruction's operands
+  std::string entry;     // execf: the label after the last "|"
+  // The line of the next instruction after it; 0 until one comes.
+  std::int64_t next_line = 0;
+};
+
+// Per block; cleared when the block ends.
 struct BlockNotes {
   bool noted_comment = false;
   bool noted_conditional = false;
+  bool noted_still_open = false;
+  // An indented closing marker was noted: the lines after it are not
+  // the block's, whatever the block's state says.
+  bool noted_indented_marker = false;
+  // Lines without an annotation, noted once a later line marks a column:
+  // after the last mark no bit follows them. `kind` tells the note.
+  struct Unannotated {
+    std::int64_t line;
+    int kind;
+  };
+  std::vector<Unannotated> unannotated;
+  // A data line of fewer bytes than its longs, which the next instruction
+  // pads: noted when data follows instead.
+  std::optional<HeldNote> short_data;
+  // A line within "#if" ... "#endif" that opened before the block: noted
+  // only when the section changes before the block ends.
+  std::optional<HeldNote> conditional;
+  // The skipf and execf instructions that may take the block's patterns.
+  std::vector<PatternUse> uses;
+  // column_first_lines[n - 1]: the line of annotation column n's first
+  // mark, and column_first_labels[n - 1] that line's label, if any.
+  std::vector<std::int64_t> column_first_lines;
+  std::vector<std::string> column_first_labels;
+  // A closing line passed over because no mark was recorded yet.
+  std::int64_t unmarked_closing_line = 0;
   // Labels whose definition line was noted as a comment read as a marker.
   std::string marker_read_labels;
+  // column_longs[n - 1]: the block's long count after the last counted
+  // line whose annotation reached column n once it held marks; -1 before.
+  std::vector<std::int64_t> column_longs;
+  // Each counted line: the block's long count before it, and its number.
+  struct CountedLine {
+    std::int64_t first_long;
+    std::int64_t line;
+  };
+  std::vector<CountedLine> counted_lines;
+
+  // A fresh value for the next block that keeps the room its lists grew,
+  // so that a block pays no allocation for them.
+  void Clear() {
+    BlockNotes fresh;
+    KeepRoom(fresh.unannotated, unannotated);
+    KeepRoom(fresh.uses, uses);
+    KeepRoom(fresh.column_first_lines, column_first_lines);
+    KeepRoom(fresh.column_first_labels, column_first_labels);
+    KeepRoom(fresh.column_longs, column_longs);
+    KeepRoom(fresh.counted_lines, counted_lines);
+    *this = std::move(fresh);
+  }
+
+ private:
+  template <typename List>
+  static void KeepRoom(List& to, List& from) {
+    from.clear();
+    to.swap(from);
+  }
 };
 
 struct SourceNotes {
@@ -38,6 +114,8 @@ struct SourceNotes {
   // The current line's code, before its "'" comment, lies in a brace
   // comment: the one that `line_comment` tells.
   bool line_in_comment = false;
+  // The current line holds a "{" or begins in a brace comment.
+  bool line_may_open_comment = false;
   BraceComment line_comment;
   BlockNotes block;
 

@@ -1,6 +1,8 @@
 #include "blocks/spin2_notes.h"
 
+#include <algorithm>
 #include <array>
+#include <bitset>
 #include <optional>
 #include <span>
 #include <string>
@@ -8,6 +10,7 @@
 #include "base/numbers.h"
 #include "base/text.h"
 #include "blocks/router.h"
+#include "patterns/block_listing.h"
 #include "patterns/spin2_names.h"
 #include "state/diagnostics.h"
 
@@ -61,10 +64,20 @@ bool IsKeyword(std::string_view word) {
 
 // Block keywords that begin a section; a line in column 1 that begins with
 // one is no instruction of the block.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
 bool IsSectionWord(std::string_view word) {
-  const std::string lower = LowerAscii(word);
-  return lower == "con" || lower == "var" || lower == "obj" || lower == "pub" ||
-         lower == "pri" || lower == "dat";
+  if (word.size() != 3) return false;
+  for (std::string_view section : {"con", "var", "obj", "pub", "pri", "dat"}) {
+    if (EqualsIgnoringCase(word, section)) return true;
+  }
+  return false;
 }
 
 // Directives that emit no long into a cog.
@@ -99,7 +112,11 @@ void TrackConditional(Conditional& conditional, std::string_view line,
     }
   } else if (word == "#endif" && conditional.depth > 0) {
     --conditional.depth;
+  } else if (word != "#else" && word != "#elseif" && word != "#elif" &&
+             word != "#elifdef" && word != "#elifndef") {
+    return;
   }
+  conditional.last_change = number;
 }
 
 // --- what a counted line emits ---
@@ -146,7 +163,7 @@ std::optional<std::int64_t> DataValues(std::string_view operands) {
 }
 
 // What a data line emits against the longs counted for it.
-void NoteDataLine(RunState& state, const std::string& word,
+void NoteDataLine(RunState& state, SourceNotes& notes, const std::string& word,
                   std::string_view operands, int longs) {
   const std::int64_t unit = word == "long" ? 4 : word == "word" ? 2 : 1;
   const std::optional<std::int64_t> values = DataValues(operands);
@@ -168,7 +185,14 @@ void NoteDataLine(RunState& state, const std::string& word,
   text += bytes % 4 == 0
               ? LongsText(bytes / 4)
               : NumberText(bytes) + (bytes == 1 ? " byte" : " bytes");
-  Note(state, text + counted + fix);
+  text += counted + fix;
+  // An instruction after it starts on the next long: the count holds
+  // unless data follows.
+  if (bytes < 4 * longs && bytes > 4 * (longs - 1)) {
+    notes.block.short_data = HeldNote{state.place.line, text};
+    return;
+  }
+  Note(state, text);
 }
 
 // The directives and pseudo-instructions whose long count is not one.
@@ -245,63 +269,333 @@ bool MayBeginCountWord(std::string_view code) {
   return false;
 }
 
-// A counted line whose code is no instruction of one long (or of the longs
-// its "##" operands give). `labelled`: the line begins in column 1, where
-// its first word is a label.
-void NoteEmittedLongs(RunState& state, std::string_view code, int longs,
-                      bool labelled) {
+// A line whose marks were recorded, `longs` of them per column, from
+// `annotation`. `code` is its text before the comment marker,
+// `commented_out` whether it was a comment line read from its second
+// byte, `labelled` whether it begins in column 1.
+struct CountedLine {
+  std::string_view code;
+  std::string_view annotation;
+  int longs;
+  bool commented_out;
+  bool labelled;
+};
+
+// What a counted line's code begins with, after its label and condition.
+struct CodeStart {
+  std::string_view word;   // a count word, lower case; empty for others
+  std::string_view code;   // from the count word on
+  std::string_view label;  // a label that the line holds alone
+};
+
+// `labelled`: the line begins in column 1, where its first word is a label.
+CodeStart ReadCodeStart(std::string_view code, bool labelled) {
   // Only from the left: the blanks before a comment can be many, and this
   // runs for every counted line.
   while (!code.empty() && IsBlank(code.front())) code.remove_prefix(1);
-  if (!labelled && !MayBeginCountWord(code)) return;
+  if (!labelled && !MayBeginCountWord(code)) return {};
   const std::string_view first = FirstWord(code);
-  if (first.empty()) return;
-  std::string_view word = CountWord(first);
-  if (word.empty()) {
-    // An indented line begins with its instruction, or with a condition.
-    if (!labelled && !IsCondition(first)) return;
-    std::size_t next = first.size();
-    while (next < code.size() && IsBlank(code[next])) ++next;
-    if (next == code.size()) {
-      if (labelled && !IsKeyword(first)) {
-        Note(state, "the annotated line holds only the label " +
-                        std::string(first) +
-                        ": a compiler emits no long for it, but the patterns "
-                        "count " +
-                        LongsText(longs) +
-                        "; put the annotation on the "
-                        "instruction");
-      }
-      return;
-    }
-    // After a label, a condition, or both.
-    std::string_view operands = AfterFirstWord(code);
-    std::string_view second = FirstWord(operands);
-    if (IsCondition(second)) {
-      operands = AfterFirstWord(operands);
-      second = FirstWord(operands);
-    }
-    word = CountWord(second);
-    if (word.empty()) return;
-    code = operands;
+  if (first.empty()) return {};
+  const std::string_view word = CountWord(first);
+  if (!word.empty()) return {word, code, {}};
+  // An indented line begins with its instruction, or with a condition.
+  if (!labelled && !IsCondition(first)) return {};
+  std::size_t next = first.size();
+  while (next < code.size() && IsBlank(code[next])) ++next;
+  if (next == code.size()) {
+    if (labelled && !IsKeyword(first)) return {{}, {}, first};
+    return {};
   }
-  const std::string lower(word);
+  // After a label, a condition, or both.
+  std::string_view operands = AfterFirstWord(code);
+  std::string_view second = FirstWord(operands);
+  if (IsCondition(second)) {
+    operands = AfterFirstWord(operands);
+    second = FirstWord(operands);
+  }
+  return {CountWord(second), operands, {}};
+}
+
+// A counted line whose code is no instruction of one long (or of the longs
+// its "##" operands give).
+void NoteEmittedLongs(RunState& state, SourceNotes& notes,
+                      const CodeStart& start, int longs) {
+  if (!start.label.empty()) {
+    Note(state, "the annotated line holds only the label " +
+                    std::string(start.label) +
+                    ": a compiler emits no long for it, but the patterns "
+                    "count " +
+                    LongsText(longs) +
+                    "; put the annotation on the "
+                    "instruction");
+    return;
+  }
+  if (start.word.empty()) return;
+  const std::string lower(start.word);
   if (lower == "long" || lower == "word" || lower == "byte") {
-    NoteDataLine(state, lower, AfterFirstWord(code), longs);
+    NoteDataLine(state, notes, lower, AfterFirstWord(start.code), longs);
   } else {
     NoteDirective(state, lower, longs);
   }
 }
 
-// Follows a line through Spin2's brace comments and conditional
-// compilation ("#if" ... "#endif" in column 1). Lines that the fast scan
-// passes over hold no "{" and no "#" in column 1, so they change neither.
+// --- the code around a block: the skipf and execf that take its patterns ---
+
+bool IsNameByte(char c) { return IsAlphanumeric(c) || c == '_'; }
+
+// Whether `text` names `name` (Spin2 names ignore case).
+bool NamesConstant(std::string_view text, std::string_view name) {
+  if (name.empty()) return false;
+  for (std::size_t at = 0; at + name.size() <= text.size(); ++at) {
+    if ((at > 0 && IsNameByte(text[at - 1])) ||
+        (at + name.size() < text.size() &&
+         IsNameByte(text[at + name.size()])) ||
+        !EqualsIgnoringCase(text.substr(at, name.size()), name)) {
+      continue;
+    }
+    return true;
+  }
+  return false;
+}
+
+// The code of a line: before its comment marker.
+std::string_view CodeOf(const Settings& settings, std::string_view line) {
+  const std::string& marker = settings.comment_string;
+  // Most often one byte, as Spin2's "'": one look for it.
+  const std::size_t at = marker.size() == 1 ? line.find(marker.front())
+                         : marker.empty()   ? std::string_view::npos
+                                            : line.find(marker);
+  return line.substr(0, at);
+}
+
+// Where the line that ends at `stop` in `text` begins: after the line end
+// before it, or at the start.
+std::size_t LineStart(std::string_view text, std::size_t stop) {
+  std::size_t begin = stop;
+  while (begin > 0) {
+    // One test for most bytes: a line end is below every printable one.
+    const unsigned char c = static_cast<unsigned char>(text[begin - 1]);
+    if (c <= '\r' && (c == '\n' || c == '\r')) break;
+    --begin;
+  }
+  return begin;
+}
+
+// The label a line in column 1 begins with; empty for an indented line.
+std::string_view LabelOf(std::string_view code) {
+  if (code.empty() || IsBlank(code.front())) return {};
+  const std::string_view first = FirstWord(code);
+  return IsKeyword(first) ? std::string_view() : LineLabel(first);
+}
+
+// A skipf or execf instruction in `code`, numbered `line`.
+std::optional<PatternUse> ReadUse(std::string_view code, std::int64_t line) {
+  if (!LabelOf(code).empty()) code = AfterFirstWord(code);
+  code = TrimBlanks(code);
+  if (IsCondition(FirstWord(code))) code = AfterFirstWord(code);
+  const std::string_view word = FirstWord(code);
+  const bool skipf = EqualsIgnoringCase(word, "skipf");
+  if (!skipf && !EqualsIgnoringCase(word, "execf")) return std::nullopt;
+  const std::string_view operands = AfterFirstWord(code);
+  std::string_view entry;
+  if (const std::size_t bar = operands.rfind('|');
+      !skipf && bar != std::string_view::npos) {
+    entry = TrimBlanks(operands.substr(bar + 1));
+    std::size_t end = 0;
+    while (end < entry.size() &&
+           (IsNameByte(entry[end]) || entry[end] == '.')) {
+      ++end;
+    }
+    entry = entry.substr(0, end);
+  }
+  return PatternUse{line, skipf, std::string(operands), std::string(entry)};
+}
+
+// Whether code (a line before its comment) emits a long: no section line,
+// directive without a long or label alone.
+bool EmitsCode(std::string_view code) {
+  if (IsSectionWord(FirstWord(code))) return false;
+  if (!LabelOf(code).empty()) code = AfterFirstWord(code);
+  code = TrimBlanks(code);
+  if (code.empty()) return false;
+  const std::string_view word = FirstWord(code);
+  for (std::string_view directive : {"org", "orgf", "orgh", "fit", "res"}) {
+    if (EqualsIgnoringCase(word, directive)) return false;
+  }
+  return true;
+}
+
+// Whether one of the first three words of code (a label, a condition, the
+// instruction) is skipf or execf, by their look alone.
+bool MayHoldUse(std::string_view code) {
+  std::size_t at = 0;
+  for (int word = 0; word < 3; ++word) {
+    while (at < code.size() && IsBlank(code[at])) ++at;
+    const std::size_t start = at;
+    while (at < code.size() && !IsBlank(code[at])) ++at;
+    if (at - start == 5 && (LowerAscii(code[start + 4]) == 'f') &&
+        (EqualsIgnoringCase(code.substr(start, 5), "skipf") ||
+         EqualsIgnoringCase(code.substr(start, 5), "execf"))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// An instruction of the block: the uses before it have their next line.
+void NoteEmittingLine(RunState& state, SourceNotes& notes) {
+  std::vector<PatternUse>& uses = notes.block.uses;
+  for (auto use = uses.rbegin(); use != uses.rend() && use->next_line == 0;
+       ++use) {
+    use->next_line = state.place.line;
+  }
+}
+
+// A block holds only so many uses of its own patterns; more are no
+// program's.
+constexpr std::size_t kMostUses = 64;
+
+void NoteUseLine(RunState& state, SourceNotes& notes, std::string_view line) {
+  std::vector<PatternUse>& uses = notes.block.uses;
+  if (uses.size() >= kMostUses) return;
+  if (std::optional<PatternUse> use =
+          ReadUse(CodeOf(state.settings, line), state.place.line)) {
+    uses.push_back(std::move(*use));
+  }
+}
+
+void NoteFirstMark(RunState& state, SourceNotes& notes, std::size_t n,
+                   const CountedLine& line) {
+  BlockNotes& block_notes = notes.block;
+  const std::string_view label =
+      line.labelled ? LabelOf(line.code) : std::string_view();
+  if (block_notes.column_first_lines.size() <= n) {
+    block_notes.column_first_lines.resize(n + 1, 0);
+    block_notes.column_first_labels.resize(n + 1);
+  }
+  block_notes.column_first_lines[n] = state.place.line;
+  block_notes.column_first_labels[n] = std::string(label);
+}
+
+// One use that names the constant of annotation column `n`.
+void NoteUse(RunState& state, SourceNotes& notes, const PatternUse& use,
+             std::size_t n, const std::string& constant,
+             const std::string& name) {
+  const BlockState& block = state.block;
+  const BlockNotes& block_notes = notes.block;
+  const bool skipf_block = block.mode == BlockMode::kSkipf;
+  const std::string instruction = use.skipf ? "skipf" : "execf";
+  if (use.skipf != skipf_block) {
+    ReportNote(state, use.line,
+               instruction + " takes " + constant + ", the pattern of " +
+                   (skipf_block ? "a SKIPF" : "an EXECF") + " block (line " +
+                   NumberText(block.label_lines[1]) + "): " +
+                   (skipf_block ? "skipf runs it, as in skipf ##" + constant
+                                : "execf runs it, as in execf ##(" + constant +
+                                      " << 10) | entry"));
+    return;
+  }
+  const std::int64_t first = n < block_notes.column_first_lines.size()
+                                 ? block_notes.column_first_lines[n]
+                                 : 0;
+  if (first == 0) return;
+  const std::string begins = ", and the pattern of " + name +
+                             " begins at line " + NumberText(first) +
+                             ": every bit falls on the wrong long; ";
+  if (use.skipf) {
+    if (use.next_line == 0 || use.next_line == first) return;
+    ReportNote(state, use.line,
+               "skipf takes " + constant +
+                   ", but applies it from the next instruction, at line " +
+                   NumberText(use.next_line) + begins +
+                   "put the skipf directly before line " + NumberText(first));
+    return;
+  }
+  const std::string& label = block_notes.column_first_labels[n];
+  if (use.entry.empty() || EqualsIgnoringCase(use.entry, label)) return;
+  ReportNote(
+      state, use.line,
+      "execf takes " + constant + ", but jumps to " + use.entry + begins +
+          (label.empty() ? "label line " + NumberText(first) + " and jump there"
+                         : "jump to " + label));
+}
+
+// At the block end: each use against each constant it names.
+void NoteUses(RunState& state, SourceNotes& notes) {
+  const BlockState& block = state.block;
+  const Settings& settings = state.settings;
+  std::bitset<kMaxLabels + 1> named;
+  for (std::size_t n = 0; n < block.columns.size(); ++n) {
+    const std::size_t index = block.LabelIndex(block.columns[n].owner);
+    if (index == 0 || named[index]) continue;
+    named[index] = true;
+    const std::string& name = block.pattern_names[index];
+    const std::string constant =
+        settings.name_prefix + name + settings.name_suffix;
+    for (const PatternUse& use : notes.block.uses) {
+      if (NamesConstant(use.operands, constant)) {
+        NoteUse(state, notes, use, n, constant, name);
+      }
+    }
+  }
+}
+
+// --- columns with a gap ---
+
+// A counted line whose annotation ends before a column that holds marks
+// leaves no bit there for its longs; that matters only when the column is
+// marked again later, so the note waits for that mark and then names the
+// first line of the gap.
+void NoteColumnGaps(RunState& state, SourceNotes& notes,
+                    const CountedLine& line) {
+  const std::string_view annotation = line.annotation;
+  const int longs = line.longs;
+  BlockNotes& block_notes = notes.block;
+  const BlockState& block = state.block;
+  const std::int64_t before = block.long_count - longs;
+  block_notes.counted_lines.push_back({before, state.place.line});
+  if (block_notes.column_longs.size() < annotation.size()) {
+    block_notes.column_longs.resize(annotation.size(), -1);
+  }
+  for (std::size_t n = 0; n < annotation.size(); ++n) {
+    const AnnotationColumn& column = block.columns[n];
+    if (column.marks.empty()) continue;
+    std::int64_t& seen = block_notes.column_longs[n];
+    const std::int64_t last = seen;
+    seen = block.long_count;
+    if (last >= before) continue;  // marked on the last counted line
+    const char newest = column.marks.Newest();
+    if (annotation[n] == ' ' || (newest != '0' && newest != '1')) continue;
+    if (last < 0) {
+      NoteFirstMark(state, notes, n, line);
+      continue;
+    }
+    const std::size_t index = block.LabelIndex(column.owner);
+    if (index == 0) continue;
+    // The first counted line after the column's last one.
+    const auto gap = std::lower_bound(
+        block_notes.counted_lines.begin(), block_notes.counted_lines.end(),
+        last, [](const BlockNotes::CountedLine& counted, std::int64_t first) {
+          return counted.first_long < first;
+        });
+    std::string text = "no mark for " + block.pattern_names[index];
+    text.append(
+        " here (the annotation ends before its column), but marks follow: "
+        "the pattern takes no bit for this long, so every later bit moves; "
+        "write | or ");
+    text.push_back(column.owner);
+    ReportNote(state, gap->line, text);
+  }
+}
+
 void TrackSpin2Line(SourceNotes& notes, std::string_view line,
                     std::int64_t number) {
   TrackConditional(notes.conditional, line, number);
   BraceComment& comment = notes.comment;
   notes.line_in_comment = false;
+  notes.line_may_open_comment = false;
   if (comment.depth == 0 && line.find('{') == std::string_view::npos) return;
+  notes.line_may_open_comment = true;
   bool touched = comment.depth > 0;
   bool code = false;  // a byte of code outside every comment
   notes.line_comment = comment;
@@ -338,60 +632,197 @@ void TrackSpin2Line(SourceNotes& notes, std::string_view line,
   notes.line_in_comment = touched && !code;
 }
 
-// Inside a block: a line that records no mark (`line` as written).
-void NoteUnannotatedLine(RunState& state, const SourceNotes& notes,
-                         std::string_view line) {
-  if (line.empty() || notes.line_in_comment) return;
+// What an instruction without an annotation is noted as.
+enum UnannotatedKind : int {
+  kNoNote,
+  kInstruction,
+  kSkipfComment,
+  kExecfComment,
+  kDebug
+};
+
+UnannotatedKind UnannotatedNote(RunState& state, SourceNotes& notes,
+                                std::string_view line) {
+  if (line.empty() || notes.line_in_comment) return kNoNote;
   const std::string& marker = state.settings.comment_string;
   const std::int64_t c = marker.empty() ? 0 : Find(line, marker);
   std::string_view code = TrimBlanks(c > 0 ? Prefix(line, c - 1) : line);
   // A "#" begins conditional compilation; braces a comment.
   if (code.empty() || code.front() == '#' || code.front() == '{' ||
       code.front() == '}') {
-    return;
+    return kNoNote;
   }
   if (!IsBlank(line.front())) {
     // In column 1: a section keyword, a label, or an instruction.
     const std::string_view first = FirstWord(code);
-    if (IsSectionWord(first)) return;
+    if (IsSectionWord(first)) return kNoNote;
     if (!IsKeyword(first)) code = AfterFirstWord(code);
-    if (code.empty()) return;  // a label alone
+    if (code.empty()) return kNoNote;  // a label alone
   }
   const std::string word = LowerAscii(FirstWord(code));
-  if (IsDirectiveWithoutLong(word)) return;
-  if (word == "debug") {
-    Note(state,
-         "debug() without an annotation emits a long only in a debug "
-         "build: the patterns fit the build without debugging");
-    return;
-  }
+  if (IsDirectiveWithoutLong(word)) return kNoNote;
+  if (word == "debug") return kDebug;
   const Settings& settings = state.settings;
   const std::string_view comment =
       c > 0 ? line.substr(static_cast<std::size_t>(c - 1)) : "";
-  for (const std::string* doc :
-       {&settings.skipf_string, &settings.execf_string}) {
-    if (!doc->empty() && comment.starts_with(*doc)) {
-      Note(state, "the comment after this instruction begins with " + *doc +
-                      ", a block marker, so velmo reads no annotation in it: "
-                      "a compiler emits the instruction, but the patterns "
-                      "count no long for it, so every later bit moves; begin "
-                      "the comment with a single " +
-                      std::string(CommentMarker(settings)) +
-                      " and annotate it");
-      return;
-    }
+  if (!settings.skipf_string.empty() &&
+      comment.starts_with(settings.skipf_string)) {
+    return kSkipfComment;
   }
-  Note(state,
-       "instruction without an annotation: a compiler emits it, but the "
-       "patterns count no long for it, so every later bit moves; annotate it");
+  if (!settings.execf_string.empty() &&
+      comment.starts_with(settings.execf_string)) {
+    return kExecfComment;
+  }
+  return kInstruction;
 }
 
-// Inside a block: a line whose marks were recorded, `longs` of them per
-// column. `code` is its text before the comment marker, `commented_out`
-// whether it was a comment line read from its second byte, `labelled`
-// whether it begins in column 1.
-void NoteCountedLine(RunState& state, SourceNotes& notes, std::string_view code,
-                     int longs, bool commented_out, bool labelled) {
+void NoteUnannotated(RunState& state, std::int64_t line, int kind) {
+  const Settings& settings = state.settings;
+  if (kind == kDebug) {
+    ReportNote(state, line,
+               "debug() without an annotation emits a long only in a debug "
+               "build: the patterns fit the build without debugging");
+  } else if (kind == kSkipfComment || kind == kExecfComment) {
+    const std::string& doc =
+        kind == kSkipfComment ? settings.skipf_string : settings.execf_string;
+    ReportNote(state, line,
+               "the comment after this instruction begins with " + doc +
+                   ", a block marker, so velmo reads no annotation in it: a "
+                   "compiler emits the instruction, but the patterns count no "
+                   "long for it, so every later bit moves; begin the comment "
+                   "with a single " +
+                   std::string(CommentMarker(settings)) + " and annotate it");
+  } else {
+    ReportNote(state, line,
+               "instruction without an annotation: a compiler emits it, but "
+               "the patterns count no long for it, so every later bit moves; "
+               "annotate it");
+  }
+}
+
+// An annotation after a tab that follows the comment marker: "'<TAB>|b".
+// Only marks that the block can take count, so that a comment after a
+// tab is no annotation.
+bool AnnotationAfterTab(const RunState& state, std::string_view line) {
+  const std::string& marker = state.settings.comment_string;
+  if (marker.empty()) return false;
+  const std::int64_t c = Find(line, marker);
+  if (c <= 1 || TrimBlanks(Prefix(line, c - 1)).empty()) return false;
+  std::string_view rest = line.substr(static_cast<std::size_t>(c));
+  if (rest.empty() || rest.front() != '\t') return false;
+  while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+  std::size_t end = 0;
+  bool marked = false;
+  for (; end < rest.size() && !IsBlank(rest[end]); ++end) {
+    const char ch = rest[end];
+    if (ch != '|' && state.block.LabelIndex(ch) == 0) return false;
+    marked = true;
+  }
+  return marked;
+}
+
+// Where a compiler and velmo find another comment: the line's first
+// comment byte stands in a "..." string or a { } comment of the line, so
+// a compiler's comment begins later. '"' or '{' for which, else 0.
+char CommentByteQuoted(const RunState& state, const SourceNotes& notes,
+                       std::string_view line) {
+  const std::string& marker = state.settings.comment_string;
+  // A line whose code lies in a comment, or that begins in one, is noted
+  // as such.
+  const BraceComment& open = notes.line_comment;
+  if (marker.size() != 1 || notes.line_in_comment ||
+      (open.depth > 0 && open.line < state.place.line)) {
+    return 0;
+  }
+  // Most lines hold neither a brace nor a quote.
+  if (!notes.line_may_open_comment &&
+      line.find('"') == std::string_view::npos) {
+    return 0;
+  }
+  const char comment = marker.front();
+  bool quoted = false;
+  std::int64_t depth = 0;
+  for (const char c : line) {
+    if (c == comment) return quoted ? '"' : depth > 0 ? '{' : 0;
+    if (quoted) {
+      quoted = c != '"';
+    } else if (c == '{') {
+      ++depth;
+    } else if (c == '}' && depth > 0) {
+      --depth;
+    } else if (c == '"' && depth == 0) {
+      quoted = true;
+    }
+  }
+  return 0;
+}
+
+// The line after short data, which an instruction pads to its long: what
+// is no instruction leaves the data short of it.
+void NoteShortData(RunState& state, SourceNotes& notes, const CodeStart& next) {
+  std::optional<HeldNote>& data = notes.block.short_data;
+  if (!data) return;
+  if (!next.word.empty() || !next.label.empty()) {
+    ReportNote(state, data->line, data->text);
+  }
+  data.reset();
+}
+
+// The held notes of lines without an annotation, now that a mark follows.
+void NoteHeldUnannotated(RunState& state, SourceNotes& notes) {
+  std::vector<BlockNotes::Unannotated>& held = notes.block.unannotated;
+  for (const BlockNotes::Unannotated& line : held) {
+    NoteUnannotated(state, line.line, line.kind);
+  }
+  held.clear();
+}
+
+// Past so many held notes in a row the block is most likely one left open
+// by mistake: they are noted as they come, as before a mark.
+constexpr std::size_t kMostHeldNotes = 4096;
+
+void NoteInstructionLine(RunState& state, SourceNotes& notes,
+                         std::string_view line, std::string_view annotation) {
+  BlockNotes& block_notes = notes.block;
+  if (const char quote = CommentByteQuoted(state, notes, line)) {
+    const std::string& marker = state.settings.comment_string;
+    Note(state, "the " + marker +
+                    (quote == '"' ? " inside \"...\"" : " inside { }") +
+                    " starts velmo's comment here, and a compiler's comment "
+                    "begins later; " +
+                    (quote == '"' ? "write the character as $27"
+                                  : "put the brace comment after the "
+                                    "annotation"));
+    if (annotation.empty()) return;
+  }
+  if (!annotation.empty()) {
+    if (!block_notes.unannotated.empty()) NoteHeldUnannotated(state, notes);
+    return;
+  }
+  if (block_notes.noted_indented_marker) return;
+  if (AnnotationAfterTab(state, line)) {
+    Note(state,
+         "a tab stands between the comment marker and the annotation: an "
+         "annotation must follow the marker directly, so velmo reads none "
+         "here, and the patterns count no long for this instruction; remove "
+         "the tab");
+    return;
+  }
+  const UnannotatedKind kind = UnannotatedNote(state, notes, line);
+  if (kind == kNoNote) return;
+  NoteEmittingLine(state, notes);
+  NoteShortData(
+      state, notes,
+      ReadCodeStart(CodeOf(state.settings, line), !IsBlank(line.front())));
+  if (!state.block.mark_recorded) NoteUseLine(state, notes, line);
+  block_notes.unannotated.push_back({state.place.line, kind});
+  if (block_notes.unannotated.size() > kMostHeldNotes)
+    NoteHeldUnannotated(state, notes);
+}
+
+void NoteCountedLine(RunState& state, SourceNotes& notes,
+                     const CountedLine& line) {
+  const int longs = line.longs;
   if (notes.line_in_comment && !notes.block.noted_comment) {
     notes.block.noted_comment = true;
     Note(state, std::string("this line lies in the ") +
@@ -404,31 +835,127 @@ void NoteCountedLine(RunState& state, SourceNotes& notes, std::string_view code,
   }
   if (notes.conditional.depth > 0 && !notes.block.noted_conditional) {
     notes.block.noted_conditional = true;
-    Note(state, "this line stands between " + notes.conditional.opening +
-                    " at line " + NumberText(notes.conditional.line) +
-                    " and its #endif: velmo counts the lines there whatever "
-                    "the condition, a compiler emits them only where it "
-                    "holds, so the patterns fit that case alone; keep #if "
-                    "and #endif out of the block, or give each case a block "
-                    "of its own");
+    std::string text =
+        "this line stands between " + notes.conditional.opening + " at line " +
+        NumberText(notes.conditional.line) +
+        " and its #endif: velmo counts the lines there whatever the "
+        "condition, a compiler emits them only where it holds, so the "
+        "patterns fit that case alone; keep #if and #endif out of the block, "
+        "or give each case a block of its own";
+    // A block wholly within one section is all in or all out: only a
+    // change of section before the block ends tells.
+    if (notes.conditional.last_change > state.block.label_lines[1]) {
+      Note(state, text);
+    } else {
+      notes.block.conditional = HeldNote{state.place.line, std::move(text)};
+    }
   }
-  if (commented_out || notes.line_in_comment) return;
-  NoteEmittedLongs(state, code, longs, labelled);
+  NoteColumnGaps(state, notes, line);
+  if (line.commented_out || notes.line_in_comment) return;
+  NoteEmittingLine(state, notes);
+  const CodeStart start = ReadCodeStart(line.code, line.labelled);
+  NoteShortData(state, notes, start);
+  NoteEmittedLongs(state, notes, start, longs);
 }
 
-// Inside a block: a line whose first text is `marker` alone, indented.
-void NoteIndentedMarker(RunState& state, std::string_view line,
-                        std::string_view marker) {
+void NoteBlockOpened(RunState& state, SourceNotes& notes,
+                     std::string_view before) {
+  // The last few lines before the first definition, last first, to the
+  // nearest skipf or execf; the lines after it tell its next instruction.
+  constexpr int kLookBackLines = 6;
+  std::string_view after[kLookBackLines];  // the code of the lines after it
+  std::int64_t number = state.place.line;
+  std::size_t end = before.size();
+  for (int k = 0; k < kLookBackLines && end > 0; ++k) {
+    std::size_t stop = end - 1;
+    if (before[stop] == '\n' && stop > 0 && before[stop - 1] == '\r') --stop;
+    if (before[stop] != '\n' && before[stop] != '\r') return;
+    const std::size_t begin = LineStart(before, stop);
+    --number;
+    end = begin;
+    const std::string_view line = before.substr(begin, stop - begin);
+    // The closing line of a block before: its code is not this block's.
+    const Settings& settings = state.settings;
+    if ((!settings.skipf_string.empty() &&
+         line.starts_with(settings.skipf_string)) ||
+        (!settings.execf_string.empty() &&
+         line.starts_with(settings.execf_string))) {
+      return;
+    }
+    const std::string_view code = CodeOf(settings, line);
+    after[k] = code;
+    if (!MayHoldUse(code)) continue;
+    std::optional<PatternUse> use = ReadUse(code, number);
+    if (!use) continue;
+    // The nearest line after it that emits a long; none: the block's.
+    for (int later = k - 1; later >= 0 && use->next_line == 0; --later) {
+      const std::string_view text = TrimBlanks(after[later]);
+      if (!text.empty() && text.front() != '#' && text.front() != '{' &&
+          text.front() != '}' && EmitsCode(after[later])) {
+        use->next_line = number + (k - later);
+      }
+    }
+    notes.block.uses.push_back(std::move(*use));
+    return;
+  }
+}
+
+void NoteClosingLine(RunState& state, SourceNotes& notes, bool closes) {
+  if (!closes) {
+    if (notes.block.unmarked_closing_line == 0) {
+      notes.block.unmarked_closing_line = state.place.line;
+    }
+    return;
+  }
+  NoteUses(state, notes);
+  std::optional<HeldNote>& held = notes.block.conditional;
+  if (held && (notes.conditional.depth == 0 ||
+               notes.conditional.last_change > state.block.label_lines[1])) {
+    ReportNote(state, held->line, held->text);
+  }
+}
+
+void NoteIndentedMarker(RunState& state, SourceNotes& notes,
+                        std::string_view line, std::string_view marker,
+                        std::string_view tail) {
   std::size_t start = 0;
   while (start < line.size() && IsBlank(line[start])) ++start;
-  if (start == 0 || TrimBlanks(line.substr(start)) != marker) return;
-  Note(state, "indented marker " + std::string(marker) +
-                  " does not close the block: a closing line begins with the "
-                  "marker in column 1; move it there");
+  if (start == 0) return;
+  const std::string_view text = line.substr(start);
+  if (TrimBlanks(text) == marker) {
+    if (state.block.label_set.empty()) return;
+    notes.block.noted_indented_marker = true;
+    Note(state, "indented marker " + std::string(marker) +
+                    " does not close the block: a closing line begins with "
+                    "the marker in column 1; move it there");
+    return;
+  }
+  // A comment line whose name and label would define a variant in column 1.
+  const std::string& comment = state.settings.comment_string;
+  const std::string_view label = TrimLeft(tail).substr(0, 1);
+  if (comment.size() == 1 && text.size() >= 2 && text[0] == comment[0] &&
+      IsAsciiLetter(text[1]) && !label.empty() &&
+      IsAlphanumeric(label.front())) {
+    Note(state,
+         "a definition line begins in column 1; this one is indented, so it "
+         "defines nothing");
+  }
 }
 
-// A definition line whose name text (after the comment byte) does not begin
-// with a letter, and so is passed over.
+void NoteDefinitionInOpenBlock(RunState& state, SourceNotes& notes,
+                               BlockMode mode) {
+  const BlockState& block = state.block;
+  BlockNotes& block_notes = notes.block;
+  // Definitions of another kind, or after marks, begin another block.
+  if (block_notes.noted_still_open ||
+      (mode == block.mode && !block.mark_recorded)) {
+    return;
+  }
+  block_notes.noted_still_open = true;
+  Note(state, "the block opened at line " + NumberText(block.label_lines[1]) +
+                  " is still open: close it before these definitions");
+}
+
 void NoteDefinitionPassedOver(RunState& state, std::string_view name_text) {
   if (name_text.empty()) return;
   const char first = name_text.front();
@@ -441,9 +968,6 @@ void NoteDefinitionPassedOver(RunState& state, std::string_view name_text) {
            std::string(1, first) + "; rename the variant");
 }
 
-// A definition whose label character is followed by more text: most often
-// a comment that begins with the marker. `tail` is the text after
-// `marker`.
 void NoteMarkerReadAsLabel(RunState& state, std::string_view name,
                            std::string_view marker, std::string_view tail) {
   const Settings& settings = state.settings;
@@ -458,19 +982,24 @@ void NoteMarkerReadAsLabel(RunState& state, std::string_view name,
   Note(state, text);
 }
 
-// At the end of the source: a block still open, a Ctrl-Z before the end.
-void NoteSourceEnd(RunState& state, LineReader& source) {
+void NoteSourceEnd(RunState& state, SourceNotes& notes, LineReader& source) {
   const BlockState& block = state.block;
   if (!block.label_set.empty()) {
     const std::string& marker = block.mode == BlockMode::kSkipf
                                     ? state.settings.skipf_string
                                     : state.settings.execf_string;
-    ReportNote(state, block.label_lines[1],
-               "the block opened here (" + block.pattern_names[1] +
-                   ") is still open at the end of the source, so velmo "
-                   "writes nothing for it; close it with a line that begins "
-                   "with " +
-                   marker + " in column 1");
+    std::string text = "the block opened here (" + block.pattern_names[1] +
+                       ") is still open at the end of the source, so velmo "
+                       "writes nothing for it; ";
+    if (const std::int64_t closing = notes.block.unmarked_closing_line) {
+      text += "its closing line at line " + NumberText(closing) +
+              " closes a block only once a mark was recorded, and none of its "
+              "marks was: correct them";
+    } else {
+      text +=
+          "close it with a line that begins with " + marker + " in column 1";
+    }
+    ReportNote(state, block.label_lines[1], text);
   }
   const std::int64_t left = source.BytesAfterCtrlZ();
   if (left > 0) {
@@ -478,8 +1007,8 @@ void NoteSourceEnd(RunState& state, LineReader& source) {
         state.place.line + (source.LineEndedByCtrlZ() ? 0 : 1);
     ReportNote(state, line,
                "a Ctrl-Z byte ends the source here: the " + NumberText(left) +
-                   (left == 1 ? " byte" : " bytes") +
-                   " after it are never read; remove the Ctrl-Z");
+                   (left == 1 ? " byte after it is" : " bytes after it are") +
+                   " never read; remove the Ctrl-Z");
   }
 }
 
@@ -559,8 +1088,17 @@ void NoteConstantName(RunState& state, std::string_view name,
 
 // An EXECF pattern's bit 0 stands for the first long after the jump: for
 // a column whose first mark comes later, the jump must go to that line.
-void NoteExecfEntry(RunState& state, const VariantResult& variant) {
+// Where that line has a label, a jump names it, and the execf found
+// before the block is checked against it.
+void NoteExecfEntry(RunState& state, const BlockNotes& notes,
+                    const VariantResult& variant) {
   if (variant.late_start_line == 0) return;
+  const std::size_t n = variant.column;
+  if (n < notes.column_first_lines.size() &&
+      notes.column_first_lines[n] == variant.late_start_line &&
+      !notes.column_first_labels[n].empty()) {
+    return;
+  }
   CountBuffer buffer;
   const std::string_view line = CountText(variant.late_start_line, buffer);
   const std::string_view name = variant.constant_name;
@@ -591,6 +1129,18 @@ void Spin2Notes::DefinitionPassedOver(RunState& state,
   NoteDefinitionPassedOver(state, name_text);
 }
 
+void Spin2Notes::DefinitionInOpenBlock(RunState& state, std::string_view line,
+                                       std::string_view marker_tail) {
+  // The line's marker stands just before its tail: the SKIPF marker there
+  // is the one the router found, since it looks for that one first.
+  const std::string& skipf = state.settings.skipf_string;
+  const std::size_t at = line.size() - marker_tail.size();
+  const bool is_skipf = at >= skipf.size() &&
+                        line.substr(at - skipf.size(), skipf.size()) == skipf;
+  NoteDefinitionInOpenBlock(state, notes_,
+                            is_skipf ? BlockMode::kSkipf : BlockMode::kExecf);
+}
+
 void Spin2Notes::LabelDefined(RunState& state, std::string_view line,
                               std::string_view name,
                               std::string_view marker_tail) {
@@ -604,29 +1154,38 @@ void Spin2Notes::LabelDefined(RunState& state, std::string_view line,
   notes_.block.marker_read_labels.push_back(rest.front());
 }
 
-void Spin2Notes::MarkerInBlock(RunState& state, std::string_view line,
-                               bool skipf) {
+void Spin2Notes::BlockOpened(RunState& state, const LineReader& source) {
+  NoteBlockOpened(state, notes_, source.TextBefore());
+}
+
+void Spin2Notes::IndentedMarker(RunState& state, std::string_view line,
+                                bool skipf, std::string_view tail) {
   NoteIndentedMarker(
-      state, line,
-      skipf ? state.settings.skipf_string : state.settings.execf_string);
+      state, notes_, line,
+      skipf ? state.settings.skipf_string : state.settings.execf_string, tail);
+}
+
+void Spin2Notes::InstructionLineBegins(RunState& state,
+                                       const InstructionLineEvent& line) {
+  const bool has_mark =
+      line.annotation.find_first_not_of(' ') != std::string_view::npos;
+  NoteInstructionLine(state, notes_, line.text,
+                      has_mark ? line.annotation : std::string_view());
 }
 
 void Spin2Notes::InstructionLine(RunState& state,
                                  const InstructionLineEvent& line) {
-  if (line.longs == 0) {
-    if (line.annotation.find_first_not_of(' ') == std::string_view::npos) {
-      NoteUnannotatedLine(state, notes_, line.text);
-    }
-    return;
-  }
+  if (line.longs == 0) return;
   if (line.commented_out) NoteCommentedOutLongs(state, line.longs);
   const bool labelled = line.text.front() != ' ' && line.text.front() != '\t';
-  NoteCountedLine(state, notes_, line.code, line.longs, line.commented_out,
-                  labelled);
+  NoteCountedLine(
+      state, notes_,
+      {line.code, line.annotation, line.longs, line.commented_out, labelled});
 }
 
 void Spin2Notes::BlockClosing(RunState& state, bool skipf,
                               std::string_view tail) {
+  NoteClosingLine(state, notes_, true);
   // The block's own marker may carry a comment; another's closing the
   // block is most often a comment that was meant to stay inside.
   const bool own = skipf == (state.block.mode == BlockMode::kSkipf);
@@ -634,6 +1193,10 @@ void Spin2Notes::BlockClosing(RunState& state, bool skipf,
     NoteClosingText(state, skipf ? state.settings.skipf_string
                                  : state.settings.execf_string);
   }
+}
+
+void Spin2Notes::ClosingLinePassedOver(RunState& state) {
+  NoteClosingLine(state, notes_, false);
 }
 
 void Spin2Notes::BlockClosed(RunState& state, const BlockResult& result) {
@@ -659,7 +1222,7 @@ void Spin2Notes::BlockClosed(RunState& state, const BlockResult& result) {
                      hash(hashes.constant, i, variant.constant_name),
                      result.closing_line);
     if (result.mode == BlockMode::kExecf && !variant.pattern_name.empty()) {
-      NoteExecfEntry(state, variant);
+      NoteExecfEntry(state, notes_.block, variant);
     }
   }
   if (result.zero_bits) {
@@ -671,11 +1234,11 @@ void Spin2Notes::BlockClosed(RunState& state, const BlockResult& result) {
                        result.closing_line);
     }
   }
-  notes_.block = BlockNotes{};
+  notes_.block.Clear();
 }
 
 void Spin2Notes::SourceEnded(RunState& state, LineReader& source) {
-  NoteSourceEnd(state, source);
+  NoteSourceEnd(state, notes_, source);
 }
 
 }  // namespace velmo

@@ -25,12 +25,18 @@ class Spin2Notes : public RunObserver {
   void LabelDefined(RunState& state, std::string_view line,
                     std::string_view name,
                     std::string_view marker_tail) override;
-  void MarkerInBlock(RunState& state, std::string_view line,
-                     bool skipf) override;
+  void DefinitionInOpenBlock(RunState& state, std::string_view line,
+                             std::string_view marker_tail) override;
+  void BlockOpened(RunState& state, const LineReader& source) override;
+  void IndentedMarker(RunState& state, std::string_view line, bool skipf,
+                      std::string_view tail) override;
+  void InstructionLineBegins(RunState& state,
+                             const InstructionLineEvent& line) override;
   void InstructionLine(RunState& state,
                        const InstructionLineEvent& line) override;
   void BlockClosing(RunState& state, bool skipf,
                     std::string_view tail) override;
+  void ClosingLinePassedOver(RunState& state) override;
   void BlockClosed(RunState& state, const BlockResult& result) override;
   void SourceEnded(RunState& state, LineReader& source) override;
 

@@ -37,6 +37,34 @@ std::string WithoutNotes(const std::string& err) {
   return kept;
 }
 
+// `text` (UTF-8, characters below U+10000) as UTF-16 with its mark.
+std::string Utf16(std::string_view text, bool big_endian) {
+  std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
+    unsigned unit = length == 1 ? lead : lead & (length == 2 ? 0x1Fu : 0x0Fu);
+    for (std::size_t k = 1; k < length; ++k) {
+      unit = unit << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+    }
+    i += length;
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes.push_back(big_endian ? high : low);
+    bytes.push_back(big_endian ? low : high);
+  }
+  return bytes;
+}
+
+// A block with a fault at line 4 and a character whose UTF-16 form holds a
+// Ctrl-Z byte.
+constexpr std::string_view kUtf16Block =
+    "'A ''' a\r\n"
+    " nop ' a \xE2\x80\x9A\r\n"
+    "\r\n"
+    " nop ' x\r\n"
+    "'''\r\n";
+
 TEST(Spin2NotesTest, EachTrapAndEachCleanShape) {
   struct Case {
     std::string settings, source, err;
@@ -100,6 +128,8 @@ TEST(Spin2NotesTest, EachTrapAndEachCleanShape) {
        "DEMO.SPIN2:1: note: the comment '' set up x reads as the EXECF marker "
        "and the label s: this line defines label s (start); if it is a "
        "comment, begin it with a single '\n"
+       "DEMO.SPIN2:2: note: the block opened at line 1 is still open: close it "
+       "before these definitions\n"
        "DEMO.SPIN2:1: note: the block opened here (start) is still open at the "
        "end of the source, so velmo writes nothing for it; close it with a "
        "line that begins with '' in column 1\n"},
@@ -425,6 +455,7 @@ TEST(Spin2NotesTest, EachTrapAndEachCleanShape) {
        " add x, #1\r\n"
        "\tsub x, #1 ' (plain comment)\r\n"
        " debug(udec(x))\r\n"
+       " nop '|\r\n"
        "'''\r\n",
        "DEMO.SPIN2:3: note: instruction without an annotation: a compiler "
        "emits it, but the patterns count no long for it, so every later bit "
@@ -433,7 +464,8 @@ TEST(Spin2NotesTest, EachTrapAndEachCleanShape) {
        "emits it, but the patterns count no long for it, so every later bit "
        "moves; annotate it\n"
        "DEMO.SPIN2:5: note: debug() without an annotation emits a long only in "
-       "a debug build: the patterns fit the build without debugging\n"},
+       "a debug build: the patterns fit the build without debugging\n"
+       "DEMO.SPIN2:6: warning: 1 after space for A\n"},
       // A label that owns no column.
       {"",
        "'A ''' a\r\n"
@@ -480,6 +512,300 @@ TEST(Spin2NotesTest, EachTrapAndEachCleanShape) {
        "#endif\r\n"
        "   \r\n"
        "'''\r\n",
+       ""},
+      // A column with a gap that marks follow.
+      {"",
+       "'va ''' a\r\n"
+       "'vb ''' b\r\n"
+       "'vc ''' c\r\n"
+       " nop ' abc\r\n"
+       " add x,#1 ' a|\r\n"
+       " sub x,#1 ' ab|\r\n"
+       " mov x,#2 ' abc\r\n"
+       "'''\r\n",
+       "DEMO.SPIN2:5: note: no mark for vc here (the annotation ends before "
+       "its column), but marks follow: the pattern takes no bit for this "
+       "long, so every later bit moves; write | or c\n"},
+      // Clean: columns that end for good, and one that a space ends.
+      {"",
+       "'va ''' a\r\n"
+       "'vb ''' b\r\n"
+       "'vc ''' c\r\n"
+       " nop ' abc\r\n"
+       " add x,#1 ' a||\r\n"
+       " sub x,#1 ' ab\r\n"
+       " mov x,#2 ' a\r\n"
+       "'''\r\n",
+       ""},
+      // Indented definition lines.
+      {"",
+       "    'va ''' a\r\n"
+       "\t'vb ''' b\r\n"
+       "    nop ' ab\r\n"
+       "'''\r\n",
+       "DEMO.SPIN2:1: note: a definition line begins in column 1; this one is "
+       "indented, so it defines nothing\n"
+       "DEMO.SPIN2:2: note: a definition line begins in column 1; this one is "
+       "indented, so it defines nothing\n"},
+      // Clean: the same in column 1, and indented comments with markers.
+      {"",
+       "'va ''' a\r\n"
+       "'vb ''' b\r\n"
+       "    nop ' ab\r\n"
+       "'''\r\n"
+       "    ''' a doc comment\r\n"
+       "    ' see '' below\r\n",
+       ""},
+      // A block left open when the next one's definitions begin.
+      {"",
+       "'A ''' a\r\n"
+       " nop ' a\r\n"
+       "'plus '' p\r\n"
+       " nop ' p\r\n"
+       "''\r\n",
+       "DEMO.SPIN2:3: note: the block opened at line 1 is still open: close it "
+       "before these definitions\n"
+       "DEMO.SPIN2:4: error: Mismatch for p\n"
+       "DEMO.SPIN2:3: note: label p (plus) owns no column: no constant is "
+       "written for it\n"},
+      {"",
+       "'A ''' a\r\n"
+       " nop ' a\r\n"
+       "'B ''' b\r\n"
+       "'C ''' c\r\n"
+       " nop ' b\r\n"
+       "'''\r\n",
+       "DEMO.SPIN2:3: note: the block opened at line 1 is still open: close it "
+       "before these definitions\n"
+       "DEMO.SPIN2:5: error: Mismatch for b\n"
+       "DEMO.SPIN2:3: note: label b (B) owns no column: no constant is "
+       "written for it\n"
+       "DEMO.SPIN2:4: note: label c (C) owns no column: no constant is "
+       "written for it\n"},
+      // Clean: each block closed before the next one's definitions.
+      {"",
+       "'A ''' a\r\n"
+       " nop ' a\r\n"
+       "'''\r\n"
+       "'plus '' p\r\n"
+       " nop ' p\r\n"
+       "''\r\n",
+       ""},
+      // UTF-16 sources: lines as an editor counts them, no Ctrl-Z.
+      {"", Utf16(kUtf16Block, false), "DEMO.SPIN2:4: error: No label for x\n"},
+      {"", Utf16(kUtf16Block, true), "DEMO.SPIN2:4: error: No label for x\n"},
+      {"", std::string(kUtf16Block), "DEMO.SPIN2:4: error: No label for x\n"},
+      // Clean: instructions without annotations after the last mark.
+      {"",
+       "'A ''' a\r\n"
+       "'B ''' b\r\n"
+       " nop ' ab\r\n"
+       " bith t, #3\r\n"
+       " nop '' done\r\n"
+       "'''\r\n",
+       ""},
+      // Short data that the next instruction pads to its long.
+      {"",
+       "'A ''' a\r\n"
+       "'B ''' b\r\n"
+       " word 0 ' ab\r\n"
+       " nop ' ab\r\n"
+       " word 3 ' ab\r\n"
+       " word 4\r\n"
+       " nop ' ab\r\n"
+       " byte 1, 2 ' ab\r\n"
+       " word 1 ' ab\r\n"
+       " byte 1 ' ab\r\n"
+       "'''\r\n",
+       "DEMO.SPIN2:5: note: word with 1 value emits 2 bytes, but the patterns "
+       "count 1 long: every later bit moves; write one long a line, or keep "
+       "the data out of the block\n"
+       "DEMO.SPIN2:6: note: instruction without an annotation: a compiler "
+       "emits it, but the patterns count no long for it, so every later bit "
+       "moves; annotate it\n"
+       "DEMO.SPIN2:8: note: byte with 2 values emits 2 bytes, but the patterns "
+       "count 1 long: every later bit moves; write one long a line, or keep "
+       "the data out of the block\n"
+       "DEMO.SPIN2:9: note: word with 1 value emits 2 bytes, but the patterns "
+       "count 1 long: every later bit moves; write one long a line, or keep "
+       "the data out of the block\n"},
+      // Clean: a whole block within one #ifdef, closed before its #endif.
+      {"",
+       "#ifdef EXTRA\r\n"
+       "'A ''' a\r\n"
+       "'B ''' b\r\n"
+       " nop ' ab\r\n"
+       " nop ' ab\r\n"
+       "'''\r\n"
+       "#endif\r\n",
+       ""},
+      // The same block with its #endif inside.
+      {"",
+       "#ifdef EXTRA\r\n"
+       "'A ''' a\r\n"
+       "'B ''' b\r\n"
+       " nop ' ab\r\n"
+       "#endif\r\n"
+       " nop ' ab\r\n"
+       "'''\r\n",
+       "DEMO.SPIN2:4: note: this line stands between #ifdef at line 1 and its "
+       "#endif: velmo counts the lines there whatever the condition, a "
+       "compiler emits them only where it holds, so the patterns fit that "
+       "case alone; keep #if and #endif out of the block, or give each case a "
+       "block of its own\n"},
+      // After an indented closing marker, the code after the block.
+      {"",
+       "'A ''' a\r\n"
+       " nop ' a\r\n"
+       "  '''\r\n"
+       " if_z ret\r\n"
+       "x long 0\r\n",
+       "DEMO.SPIN2:3: note: indented marker ''' does not close the block: a "
+       "closing line begins with the marker in column 1; move it there\n"
+       "DEMO.SPIN2:1: note: the block opened here (A) is still open at the end "
+       "of the source, so velmo writes nothing for it; close it with a line "
+       "that begins with ''' in column 1\n"},
+      // A block whose every mark is rejected, with its closing line.
+      {"",
+       "'A ''' a\r\n"
+       " nop ' b\r\n"
+       "'''\r\n",
+       "DEMO.SPIN2:2: error: No label for b\n"
+       "DEMO.SPIN2:1: note: the block opened here (A) is still open at the end "
+       "of the source, so velmo writes nothing for it; its closing line at "
+       "line 3 closes a block only once a mark was recorded, and none of its "
+       "marks was: correct them\n"},
+      // A Ctrl-Z with one byte after it.
+      {"",
+       "'A ''' a\r\n"
+       " nop 'a\r\n"
+       "'''\r\n"
+       "\x1a\n",
+       "DEMO.SPIN2:4: note: a Ctrl-Z byte ends the source here: the 1 byte "
+       "after it is never read; remove the Ctrl-Z\n"},
+      // A tab between the comment marker and the annotation.
+      {"",
+       "'A ''' a\r\n"
+       "'B ''' b\r\n"
+       " nop ' ab\r\n"
+       " nop '\t|b\r\n",
+       "DEMO.SPIN2:4: note: a tab stands between the comment marker and the "
+       "annotation: an annotation must follow the marker directly, so velmo "
+       "reads none here, and the patterns count no long for this "
+       "instruction; remove the tab\n"
+       "DEMO.SPIN2:1: note: the block opened here (A) is still open at the end "
+       "of the source, so velmo writes nothing for it; close it with a line "
+       "that begins with ''' in column 1\n"},
+      // Clean: the annotation right after the marker, and a comment after a
+      // tab.
+      {"",
+       "'A ''' a\r\n"
+       "'B ''' b\r\n"
+       " nop ' ab\r\n"
+       " nop ' |b\r\n"
+       " nop '\tcomment\r\n"
+       "'''\r\n",
+       ""},
+      // A quote in a string or in a brace comment before the annotation.
+      {"",
+       "'A ''' a\r\n"
+       "l1 bith t, #(\"'\" - 38) ' a|\r\n"
+       "l2 bith t, #1 { don't } ' a|\r\n"
+       " nop ' a\r\n"
+       "'''\r\n",
+       "DEMO.SPIN2:2: note: the ' inside \"...\" starts velmo's comment here, "
+       "and a compiler's comment begins later; write the character as $27\n"
+       "DEMO.SPIN2:3: note: the ' inside { } starts velmo's comment here, and "
+       "a compiler's comment begins later; put the brace comment after the "
+       "annotation\n"
+       "DEMO.SPIN2:3: error: No label for t\n"},
+      // Clean: the same written as $27 and with the brace comment after.
+      {"",
+       "'A ''' a\r\n"
+       "l1 bith t, #($27 - 38) ' a| \"'\"\r\n"
+       "l2 bith t, #1 ' a| { don't }\r\n"
+       " nop ' a\r\n"
+       "'''\r\n",
+       ""},
+      // skipf with the pattern of an EXECF block.
+      {"",
+       "start   skipf   ##plus_\r\n"
+       "'plus '' p\r\n"
+       "'minus '' m\r\n"
+       "entry   mov y, #0 ' pm\r\n"
+       "        add y, x ' p|\r\n"
+       "''\r\n",
+       "DEMO.SPIN2:1: note: skipf takes plus_, the pattern of an EXECF block "
+       "(line 2): execf runs it, as in execf ##(plus_ << 10) | entry\n"},
+      // Clean: execf there, and entering where the patterns begin.
+      {"",
+       "start   execf   ##(plus_ << 10) | entry\r\n"
+       "'plus '' p\r\n"
+       "'minus '' m\r\n"
+       "entry   mov y, #0 ' pm\r\n"
+       "        add y, x ' p|\r\n"
+       "''\r\n",
+       ""},
+      // An instruction between skipf and the block, and a pattern that
+      // begins on the block's second line.
+      {"",
+       "        skipf   ##PathA_\r\n"
+       "        mov     x, #0\r\n"
+       "' the variants\r\n"
+       "'PathA ''' a\r\n"
+       "'PathB ''' b\r\n"
+       "        mov x, y ' a\r\n"
+       "        add x, #1 ' ab\r\n"
+       "'''\r\n"
+       "        skipf   #PathD_\r\n"
+       "'PathC ''' c\r\n"
+       "'PathD ''' d\r\n"
+       "        mov x, y ' c\r\n"
+       "        add x, #1 ' cd\r\n"
+       "'''\r\n",
+       "DEMO.SPIN2:1: note: skipf takes PathA_, but applies it from the next "
+       "instruction, at line 2, and the pattern of PathA begins at line 6: "
+       "every bit falls on the wrong long; put the skipf directly before line "
+       "6\n"
+       "DEMO.SPIN2:9: note: skipf takes PathD_, but applies it from the next "
+       "instruction, at line 12, and the pattern of PathD begins at line 13: "
+       "every bit falls on the wrong long; put the skipf directly before line "
+       "13\n"},
+      // Clean: skipf directly before each pattern's first long.
+      {"",
+       "        mov     x, #0\r\n"
+       "        skipf   ##PathA_\r\n"
+       "' the variants\r\n"
+       "'PathA ''' a\r\n"
+       "'PathB ''' b\r\n"
+       "        mov x, y ' a|\r\n"
+       "        add x, #1 ' ab\r\n"
+       "'''\r\n",
+       ""},
+      // execf that jumps to another line than the pattern's first.
+      {"",
+       "        execf   ##(minus_ << 10) | entry\r\n"
+       "'plus '' p\r\n"
+       "'minus '' m\r\n"
+       "entry   mov y, #0 ' p\r\n"
+       "later   add y, x ' pm\r\n"
+       "''\r\n",
+       "DEMO.SPIN2:1: note: execf takes minus_, but jumps to entry, and the "
+       "pattern of minus begins at line 5: every bit falls on the wrong long; "
+       "jump to later\n"},
+      // Clean: jumping there, and a late entry with a label and no execf.
+      {"",
+       "        execf   ##(minus_ << 10) | later\r\n"
+       "'plus '' p\r\n"
+       "'minus '' m\r\n"
+       "entry   mov y, #0 ' p\r\n"
+       "later   add y, x ' pm\r\n"
+       "''\r\n"
+       "'one '' o\r\n"
+       "'two '' t\r\n"
+       "        mov y, #0 ' o\r\n"
+       "late    add y, x ' ot\r\n"
+       "''\r\n",
        ""},
       // Clean: the closing marker with blanks only behind it.
       {"",

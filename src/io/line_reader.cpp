@@ -1,5 +1,6 @@
 #include "io/line_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstring>
@@ -59,10 +60,14 @@ LineReader::LineReader(std::unique_ptr<InputFile> file, std::size_t buffer_size)
 
 bool LineReader::Refill(std::size_t& start, std::size_t& write) {
   const std::size_t length = write - start;
-  assert(length <= static_cast<std::size_t>(kTextLimit));
-  std::memmove(buffer_.get(), buffer_.get() + start, length);
-  start = 0;
-  write = next_ = end_ = length;
+  assert(length <= static_cast<std::size_t>(kTextLimit) + 1);  // and a CR
+  // The room beyond the longest line keeps bytes before it.
+  const std::size_t back =
+      std::min({start, kLookBack, buffer_size_ - kSmallestBufferSize});
+  dropped_before_ = dropped_before_ || back < start;
+  std::memmove(buffer_.get(), buffer_.get() + start - back, back + length);
+  start = back;
+  write = next_ = end_ = back + length;
   if (data_ended_) return false;
   const std::size_t got =
       file_->Read(buffer_.get() + end_, buffer_size_ - end_);
@@ -97,6 +102,19 @@ std::int64_t LineReader::BytesAfterCtrlZ() {
     left += static_cast<std::int64_t>(got);
   }
   return left;
+}
+
+std::string_view LineReader::TextBefore() const {
+  std::string_view text(buffer_.get(), line_start_);
+  if (dropped_before_) {
+    // The first line end; find_first_of would look up each byte in a set.
+    std::size_t end = 0;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+    text.remove_prefix(end == text.size() ? end : end + 1);
+    // A CR LF cut between its bytes leaves the LF.
+    if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
+  }
+  return text;
 }
 
 std::string_view LineReader::ReadTextLine() {
@@ -142,6 +160,7 @@ bool LineReader::TakeWholeLine(std::string_view& line) {
     FailLongLine(stop - next_, stop);
   }
   line = std::string_view(data + next_, stop - next_);
+  line_start_ = next_;
   next_ = stop + 1;
   if (data[stop] == '\r' && data[next_] == '\n') ++next_;
   return true;
@@ -182,11 +201,18 @@ std::string_view LineReader::GatherLine() {
     next_ = stop + 1;
     if (c == '\r') {
       // An LF right after the CR belongs to the same line end.
-      if (next_ == end_) Refill(start, write);
+      if (next_ == end_) {
+        // The CR stays in front of the new bytes, for TextBefore.
+        data[write] = '\r';
+        std::size_t with_cr = write + 1;
+        Refill(start, with_cr);
+        write = with_cr - 1;
+      }
       if (next_ < end_ && buffer_[next_] == '\n') ++next_;
     }
     break;
   }
+  line_start_ = start;
   return std::string_view(buffer_.get() + start, write - start);
 }
 

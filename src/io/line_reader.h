@@ -57,6 +57,14 @@ class LineReader {
   // The last line read was ended by a Ctrl-Z, not by a line end.
   bool LineEndedByCtrlZ() const { return line_ended_by_ctrl_z_; }
 
+  // Right after ReadTextLine: the whole lines of the source before that
+  // line, of up to kLookBack bytes kept where the buffer has room (none
+  // with the smallest buffer), with their line ends, as they were read (a
+  // line that held NUL bytes may show some of its bytes twice). For the notes,
+  // which look at the code just before a block.
+  static constexpr std::size_t kLookBack = 4096;
+  std::string_view TextBefore() const;
+
   // Passes over the lines that follow in the buffer and cannot match the
   // filter, as ScanPlainLines tells them, and returns their number. The
   // line after them is read as ever.
@@ -80,9 +88,10 @@ class LineReader {
   // `counted` bytes are known and the rest begins at `from`.
   [[noreturn]] void FailLongLine(std::size_t counted, std::size_t from);
   // Keeps the line gathered in [start, write), moved to the front of the
-  // buffer, and reads more behind it; the rest of the buffer has been
-  // consumed. Afterwards start is 0 and write, next_ and the new bytes
-  // follow the line. False when the file has no more data.
+  // buffer behind up to kLookBack bytes before it, and reads more behind
+  // it; the rest of the buffer has been consumed. Afterwards start is
+  // where the line moved, and write, next_ and the new bytes follow the
+  // line. False when the file has no more data.
   bool Refill(std::size_t& start, std::size_t& write);
   std::unique_ptr<InputFile> file_;
   // Invariant: next_ <= end_ <= buffer_size_; bytes before next_ are
@@ -97,6 +106,10 @@ class LineReader {
   std::int64_t bytes_read_ = 0;
   bool ended_ = false;  // no line is left: end of the data or Ctrl-Z
   bool line_ended_by_ctrl_z_ = false;
+  std::size_t line_start_ = 0;  // where the last line read begins
+  // A refill dropped bytes before the line: the buffer may begin within a
+  // line.
+  bool dropped_before_ = false;
 };
 
 }  // namespace velmo

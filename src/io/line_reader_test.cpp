@@ -53,6 +53,39 @@ TEST(LineReaderTest, LineEnds) {
   }
 }
 
+// The whole lines before each line, across refills of buffers with room
+// for some of them beside the longest line, or for all.
+TEST(LineReaderTest, TextBeforeHoldsTheLastWholeLines) {
+  std::string bytes;
+  std::vector<std::size_t> starts;
+  for (int i = 0; i < 3000; ++i) {
+    starts.push_back(bytes.size());
+    bytes += "line " + std::to_string(i) + std::string(i % 50, 'x');
+    bytes += i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r";
+  }
+  for (const std::size_t size :
+       {LineReader::kSmallestBufferSize + 100,
+        LineReader::kSmallestBufferSize + LineReader::kLookBack,
+        LineReader::kDefaultBufferSize}) {
+    LineReader reader(std::make_unique<ChunkedFile>(bytes, 777), size);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; !reader.AtEndOfFile(); ++i) {
+      reader.ReadTextLine();
+      const std::string_view text = reader.TextBefore();
+      const std::string_view before(bytes.data(), starts[i]);
+      ASSERT_TRUE(before.ends_with(text)) << size << " " << i;
+      // A whole line begins it.
+      const std::size_t start = before.size() - text.size();
+      ASSERT_TRUE(start == 0 || before[start - 1] == '\n' ||
+                  before[start - 1] == '\r')
+          << size << " " << i;
+      kept = std::max(kept, text.size());
+    }
+    EXPECT_GT(kept,
+              size == LineReader::kSmallestBufferSize + 100 ? 40u : 4000u);
+  }
+}
+
 TEST(LineReaderTest, EveryByteAtAReadBoundary) {
   std::string bytes = "a\r\nbb\r\rc\n\nd";
   bytes += std::string("x\0y\0\0z\r\n", 8) + std::string(30000, 'q') + "\n";

@@ -17,6 +17,12 @@ using std::string_view_literals::operator""sv;
 constexpr std::string_view kPrefixRow = "(## prefix long)";
 constexpr std::string_view kExecuted = "\x1b[32mx\x1b[0m";
 constexpr std::string_view kSkipped = "\x1b[2m.\x1b[0m";
+// A long that a variant's annotation ends before while marks follow: the
+// pattern has no bit for it.
+constexpr char kGap = '!';
+constexpr std::string_view kGapLegend =
+    "! no mark: the annotation ends before this column, but marks follow, so "
+    "the pattern takes no bit for this long and every later bit moves\n";
 
 using Variants = std::span<const VariantResult>;
 
@@ -77,6 +83,7 @@ class GridWriter {
     if (!std::is_sorted(messages.begin(), messages.end(), by_line)) {
       std::stable_sort(messages.begin(), messages.end(), by_line);
     }
+    FindGaps();
   }
 
   void WriteHeader() {
@@ -90,7 +97,9 @@ class GridWriter {
   }
 
   void WriteRows() {
-    for (const ListingRow& row : listing_.rows()) {
+    const std::vector<ListingRow>& rows = listing_.rows();
+    for (row_ = 0; row_ < rows.size(); ++row_) {
+      const ListingRow& row = rows[row_];
       WriteMessagesBefore(row.line, false);
       CountBuffer digits;
       const std::string_view number = CountText(row.line, digits);
@@ -100,15 +109,56 @@ class GridWriter {
     }
   }
 
-  // The messages left: those of the closing line and the block end.
+  // The messages left: those of the closing line and the block end; and
+  // what the gap sign means, where one was drawn.
   void WriteRemainingMessages() {
     const std::vector<ListingMessage>& messages = listing_.messages();
     for (; next_message_ < messages.size(); ++next_message_) {
       WriteMessage(messages[next_message_]);
     }
+    if (gap_drawn_) listing_.sink().text().append(kGapLegend);
   }
 
  private:
+  // The cells whose row's annotation ends before the variant's column
+  // after its first mark, while the next row that reaches the column marks
+  // it: found from the last row back.
+  void FindGaps() {
+    const std::vector<ListingRow>& rows = listing_.rows();
+    const std::size_t width = variants_.size();
+    gaps_.assign(rows.size() * width, false);
+    std::vector<bool> marked_next(width, false);
+    for (std::size_t r = rows.size(); r-- > 0;) {
+      for (std::size_t v = 0; v < width; ++v) {
+        const std::size_t column = variants_[v].column;
+        if (column < rows[r].marks_length) {
+          const char m = listing_.Mark(rows[r], column);
+          marked_next[v] = m == '0' || m == '1';
+        } else {
+          gaps_[r * width + v] = marked_next[v];
+        }
+      }
+    }
+    // Before its first mark a variant has placeholders, no gap.
+    std::vector<bool> begun(width, false);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      for (std::size_t v = 0; v < width; ++v) {
+        const char m = listing_.Mark(rows[r], variants_[v].column);
+        if (!begun[v]) gaps_[r * width + v] = false;
+        begun[v] = begun[v] || m == '0' || m == '1';
+      }
+    }
+  }
+
+  // The mark of variant `v` in the row being written, a gap as kGap.
+  char CellMark(const ListingRow& row, std::size_t v) {
+    if (gaps_[row_ * variants_.size() + v]) {
+      gap_drawn_ = true;
+      return kGap;
+    }
+    return listing_.Mark(row, variants_[v].column);
+  }
+
   // The messages of lines before `line`, or up to it with `including`.
   void WriteMessagesBefore(std::int64_t line, bool including) {
     const std::vector<ListingMessage>& messages = listing_.messages();
@@ -157,9 +207,9 @@ class GridWriter {
         ' ');
     number.copy(out.data() + start + width - number.size(), number.size());
     char* mark = out.data() + marks;
-    for (const VariantResult& variant : variants_) {
-      const char m = listing_.Mark(row, variant.column);
-      *mark++ = m == '0' ? 'x' : m == '1' ? '.' : ' ';
+    for (std::size_t v = 0; v < variants_.size(); ++v) {
+      const char m = CellMark(row, v);
+      *mark++ = m == '0' ? 'x' : m == '1' ? '.' : m == kGap ? kGap : ' ';
     }
     text.copy(out.data() + text_start, text.size());
     EndLine(out, start);
@@ -171,14 +221,14 @@ class GridWriter {
     const std::size_t start = out.size();
     AppendRight(out, number, number_width_);
     out.append("  "sv);
-    for (const VariantResult& variant : variants_) {
-      const char mark = listing_.Mark(row, variant.column);
+    for (std::size_t v = 0; v < variants_.size(); ++v) {
+      const char mark = CellMark(row, v);
       if (mark == '0') {
         out.append(kExecuted);
       } else if (mark == '1') {
         out.append(kSkipped);
       } else {
-        out.push_back(' ');
+        out.push_back(mark == kGap ? kGap : ' ');
       }
     }
     if (!text.empty()) out.append(2 + indent, ' ').append(text);
@@ -191,6 +241,9 @@ class GridWriter {
   std::size_t text_width_;
   std::size_t indent_;  // the least of the rows
   std::size_t next_message_ = 0;
+  std::vector<bool> gaps_;  // by row, then variant
+  std::size_t row_ = 0;     // the index of the row being written
+  bool gap_drawn_ = false;
 };
 
 // The row of a variant's first long, or null when it marked none.

@@ -129,6 +129,25 @@ TEST(BlockListingTest, ColourMarksOnlyTheMarks) {
   EXPECT_NE(listing.find("\na  PathA_ = %10 = $2;"), std::string::npos);
 }
 
+TEST(BlockListingTest, GapWithMarksAfterItHasItsSign) {
+  TestRun run;
+  run.StartListing();
+  // c: a gap at line 5, marked again at 6; b: none at 7, where no mark follows.
+  run.Feed({"'va ''' a", "'vb ''' b", "'vc ''' c", " nop ' abc",
+            " add x,#1 ' a|", " sub x,#1 ' ab|", " mov x,#2 ' a", "'''"});
+  const std::string listing = run.Listing();
+  EXPECT_NE(listing.find("   4  xxx  nop ' abc\n"
+                         "   5  x.!  add x,#1 ' a|\n"),
+            std::string::npos)
+      << listing;
+  EXPECT_NE(listing.find("   7  x    mov x,#2 ' a\n"
+                         "! no mark: the annotation ends before this column, "
+                         "but marks follow, so the pattern takes no bit for "
+                         "this long and every later bit moves\n\n"),
+            std::string::npos)
+      << listing;
+}
+
 TEST(BlockListingTest, BlockWithoutLabelledColumnHasNoGrid) {
   TestRun run;
   run.StartListing();

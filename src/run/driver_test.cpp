@@ -271,8 +271,9 @@ TEST_F(DriverTest, EverySourceIsARunOfItsOwn) {
             "VELMO.INI:1: note: unknown key show.bit (show.bits?)\n"
             "A.SPIN2:2: error: No label for b\n"
             "A.SPIN2:1: note: the block opened here (A) is still open at the "
-            "end of the source, so velmo writes nothing for it; close it with "
-            "a line that begins with ''' in column 1\n"
+            "end of the source, so velmo writes nothing for it; its closing "
+            "line at line 3 closes a block only once a mark was recorded, and "
+            "none of its marks was: correct them\n"
             "Input file not found\n"
             "velmo: error: cannot read B.SPIN2: No such file or directory\n");
   EXPECT_TRUE(fs_.files.count("A.VLM") && fs_.files.count("C.VLM"));

@@ -8,6 +8,7 @@
 #include "blocks/spin2_notes.h"
 #include "io/line_reader.h"
 #include "io/output_targets.h"
+#include "io/utf16_source.h"
 #include "patterns/block_listing.h"
 #include "run/against_listing.h"
 #include "run/listing_name.h"
@@ -267,6 +268,7 @@ void WatchCounts(RunState& state, RunPlan& plan) {
 void Read(RunState& state, Session& session, RunPlan& plan,
           BlockListing* listing) {
   state.place = Place{plan.names.input};
+  plan.source = ReadAsText(std::move(plan.source));
   const std::int64_t size = plan.source->Size();
   LineReader reader(std::move(plan.source), session.read_buffer_size);
   ReadWithProgress(state, session, reader, size);

@@ -61,13 +61,29 @@ class RunObserver {
   virtual void LabelDefined(RunState&, std::string_view /*line*/,
                             std::string_view /*name*/,
                             std::string_view /*marker_tail*/) {}
-  // Inside a block, a line read as an instruction line though it holds a
-  // marker after column 1 (`skipf`: the SKIPF marker).
-  virtual void MarkerInBlock(RunState&, std::string_view, bool /*skipf*/) {}
+  // A definition line (after its comment byte) while a block is open,
+  // before it is read; `marker_tail`, the text behind its marker, is a
+  // suffix of `line`.
+  virtual void DefinitionInOpenBlock(RunState&, std::string_view /*line*/,
+                                     std::string_view /*marker_tail*/) {}
+  // The line just routed opened a block; `source` can still tell the text
+  // before it (LineReader::TextBefore).
+  virtual void BlockOpened(RunState&, const LineReader& /*source*/) {}
+  // A line with a marker after column 1 that defines nothing: read as an
+  // instruction line inside a block, passed over outside one (`skipf`: the
+  // SKIPF marker; `tail`: the text behind it).
+  virtual void IndentedMarker(RunState&, std::string_view /*line*/,
+                              bool /*skipf*/, std::string_view /*tail*/) {}
+  // The same line before its marks are recorded (`longs` is 0), so that
+  // what is told of it comes before the messages its marks raise.
+  virtual void InstructionLineBegins(RunState&, const InstructionLineEvent&) {}
   virtual void InstructionLine(RunState&, const InstructionLineEvent&) {}
   // The line that closes the block, before the block end: `skipf` tells
   // its marker, `tail` the text behind it.
   virtual void BlockClosing(RunState&, bool /*skipf*/, std::string_view) {}
+  // A closing line of an open block passed over, since no mark was
+  // recorded yet.
+  virtual void ClosingLinePassedOver(RunState&) {}
   // The block end has written `result`; the block state is still the
   // block's, and is cleared after every observer has seen it.
   virtual void BlockClosed(RunState&, const BlockResult&) {}

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -22,6 +23,9 @@ class ChunkedFile : public InputFile {
     bytes_.copy(buffer, n, at_);
     at_ += n;
     return n;
+  }
+  std::int64_t Size() override {
+    return static_cast<std::int64_t>(bytes_.size());
   }
 
  private:
