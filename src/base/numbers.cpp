@@ -1,7 +1,10 @@
 #include "base/numbers.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "base/failure.h"
@@ -38,19 +41,60 @@ std::string GroupedCount(std::int64_t i) {
 
 namespace {
 
+// Where the C++ library lacks the floating-point conversions of <charconv>,
+// the C library's give the same texts: its printf writes the exact decimal
+// expansion and its strtod rounds correctly, and no locale is ever set, so
+// the decimal point is ".".
+#if defined(__cpp_lib_to_chars) && !defined(VELMO_PORTABLE_NUMBERS)
+
+// "d.ddd...e+xx": 120 digits after the point hold every float's decimal
+// expansion exactly.
+template <std::size_t N>
+std::string_view ExactScientific(float magnitude, char (&buffer)[N]) {
+  const auto result = std::to_chars(buffer, buffer + N, magnitude,
+                                    std::chars_format::scientific, 120);
+  return std::string_view(buffer,
+                          static_cast<std::size_t>(result.ptr - buffer));
+}
+
+// The double nearest to a decimal text "digitsEexponent"; false when it is
+// out of range (too large, or too small to be anything but 0).
+bool ParseDecimal(const std::string& text, double& value) {
+  const auto result =
+      std::from_chars(text.data(), text.data() + text.size(), value);
+  return result.ec != std::errc::result_out_of_range;
+}
+
+#else
+
+template <std::size_t N>
+std::string_view ExactScientific(float magnitude, char (&buffer)[N]) {
+  const int length =
+      std::snprintf(buffer, N, "%.120e", static_cast<double>(magnitude));
+  return std::string_view(buffer, static_cast<std::size_t>(length));
+}
+
+bool ParseDecimal(const std::string& text, double& value) {
+  errno = 0;
+  const double parsed = std::strtod(text.c_str(), nullptr);
+  // strtod also flags a result below the normal range, which from_chars
+  // gives as it is.
+  if (errno == ERANGE && (parsed == 0 || std::isinf(parsed))) return false;
+  value = parsed;
+  return true;
+}
+
+#endif
+
 // The decimal digits of a positive float, correctly rounded to seven
 // significant digits with halves going up, without trailing zeros.
 // `power` receives the power of ten of the first digit.
 std::string SevenDigits(float magnitude, int& power) {
-  // 120 digits after the point hold every float's decimal expansion exactly.
   char buffer[160];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                    std::chars_format::scientific, 120);
-  const std::string_view text(buffer,
-                              static_cast<std::size_t>(result.ptr - buffer));
+  const std::string_view text = ExactScientific(magnitude, buffer);
   const std::size_t e = text.find('e');
-  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), result.ptr,
-                  power);
+  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1),
+                  text.data() + text.size(), power);
   // text is "d.ddd...e+xx": the first digit and the six after the point
   // are the seven kept; the digit after them rounds.
   std::string kept(1, text[0]);
@@ -184,9 +228,7 @@ double ScaledValue(std::string digits, std::int64_t exponent) {
   if (magnitude < -400) return 0;
   const std::string text = digits + "e" + std::to_string(exponent);
   double value = 0;
-  const auto result =
-      std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec == std::errc::result_out_of_range) {
+  if (!ParseDecimal(text, value)) {
     if (magnitude > 0) throw RunFailure(kOverflow);
     return 0;
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/failure.h"
+#include "support/number_texts.h"
 
 namespace velmo {
 namespace {
@@ -112,6 +113,12 @@ TEST(NumbersTest, NumberValue) {
   for (const Case& c : cases) {
     EXPECT_EQ(NumberValue(c.text), c.value) << c.text;
   }
+}
+
+// The build on the C library's conversions (numbers_portable_tests) and
+// the page's WebAssembly are held to the same digest.
+TEST(NumbersTest, TextsOfManyNumbersAreTheNativeOnes) {
+  EXPECT_EQ(NumberTextsDigest(), kNumberTextsDigest);
 }
 
 TEST(NumbersTest, NumberValueFailures) {

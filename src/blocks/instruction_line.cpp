@@ -298,6 +298,62 @@ std::string_view CutAnnotation(std::string_view annotation) {
   return annotation.substr(0, end);
 }
 
+namespace {
+
+// SplitInstructionLine, and where the parts' text begins in the line as
+// written; from the line's bytes where it has them.
+struct SplitLine {
+  InstructionParts parts;
+  std::size_t offset = 0;
+};
+
+SplitLine Split(std::string_view line, std::string_view marker,
+                const LineBytes& bytes) {
+  SplitLine split;
+  InstructionParts& parts = split.parts;
+  const std::string_view written = line;
+  line = PrepareLine(line);
+  split.offset = static_cast<std::size_t>(line.data() - written.data());
+  const std::uint64_t markers = bytes.whole() ? bytes.Matches(kCommentText) : 0;
+  const auto find_marker = [&] {
+    return bytes.whole() ? FirstFrom(markers, split.offset)
+                         : Find(line, marker);
+  };
+  std::int64_t c = find_marker();
+  // A line that begins with the marker is read once more from its second
+  // byte, so that a commented-out instruction still counts.
+  parts.commented_out = c == 1 && Length(line) > 1;
+  if (parts.commented_out) {
+    line.remove_prefix(1);
+    ++split.offset;
+    c = find_marker();
+  }
+  // No marker, a marker in column 1 (a comment line), or a marker as the
+  // last byte (nothing after it): no annotation.
+  if (c > 1 && c < Length(line)) {
+    const std::size_t start = static_cast<std::size_t>(c);
+    if (bytes.whole()) {
+      // The bytes after the line are no annotation bytes, and end it.
+      const std::uint64_t ends = ~bytes.annotation();
+      const std::size_t length = static_cast<std::size_t>(
+          std::countr_zero(ends >> (split.offset + start)));
+      parts.annotation = line.substr(start, length);
+    } else {
+      parts.annotation = CutAnnotation(line.substr(start));
+    }
+  }
+  parts.code = line;
+  parts.marker = c;
+  return split;
+}
+
+}  // namespace
+
+InstructionParts SplitInstructionLine(std::string_view line,
+                                      std::string_view marker) {
+  return Split(line, marker, LineBytes()).parts;
+}
+
 void ReadInstructionLine(RunState& state, std::string_view line) {
   ReadInstructionLine(state, line, LineBytes());
 }
@@ -305,49 +361,22 @@ void ReadInstructionLine(RunState& state, std::string_view line) {
 void ReadInstructionLine(RunState& state, std::string_view line,
                          const LineBytes& bytes) {
   if (state.block.label_set.empty()) return;
-  const std::string& marker = state.settings.comment_string;
   const std::string_view written = line;
-  line = PrepareLine(line);
-  // Where `line` begins in the bytes of the line as written.
-  std::size_t offset = static_cast<std::size_t>(line.data() - written.data());
-  const std::uint64_t markers = bytes.whole() ? bytes.Matches(kCommentText) : 0;
-  const auto find_marker = [&] {
-    return bytes.whole() ? FirstFrom(markers, offset) : Find(line, marker);
-  };
-  std::int64_t c = find_marker();
-  // A line that begins with the marker is read once more from its second
-  // byte, so that a commented-out instruction still counts.
-  const bool commented_out = c == 1 && Length(line) > 1;
-  if (commented_out) {
-    line.remove_prefix(1);
-    ++offset;
-    c = find_marker();
-  }
-  // No marker, a marker in column 1 (a comment line), or a marker as the
-  // last byte (nothing after it): no annotation.
-  std::string_view annotation;
-  std::string_view code;
-  if (c > 1 && c < Length(line)) {
-    const std::size_t start = static_cast<std::size_t>(c);
-    if (bytes.whole()) {
-      // The bytes after the line are no annotation bytes, and end it.
-      const std::uint64_t ends = ~bytes.annotation();
-      const std::size_t from = offset + start;
-      const std::size_t length =
-          static_cast<std::size_t>(std::countr_zero(ends >> from));
-      annotation = line.substr(start, length);
-    } else {
-      annotation = CutAnnotation(line.substr(start));
-    }
-    code = Prefix(line, c - 1);
-  }
-  InstructionLineEvent event{written, code, annotation, 0, commented_out};
+  const SplitLine split = Split(line, state.settings.comment_string, bytes);
+  const InstructionParts& parts = split.parts;
+  // The code before the marker, where an annotation may follow it.
+  const bool annotated = parts.marker > 1 && parts.marker < Length(parts.code);
+  const std::string_view code =
+      annotated ? Prefix(parts.code, parts.marker - 1) : std::string_view();
+  InstructionLineEvent event{written, code, parts.annotation, 0,
+                             parts.commented_out};
   state.observers.Tell<&RunObserver::InstructionLineBegins>(
       state, std::as_const(event));
-  if (!annotation.empty()) {
-    const int longs = bytes.whole() ? LongCountOf(bytes.Of('#') >> offset, c)
-                                    : LongCount(line, c);
-    if (AnnotationReader(state, longs, bytes.whole()).Read(annotation)) {
+  if (!parts.annotation.empty()) {
+    const int longs =
+        bytes.whole() ? LongCountOf(bytes.Of('#') >> split.offset, parts.marker)
+                      : LongCount(parts.code, parts.marker);
+    if (AnnotationReader(state, longs, bytes.whole()).Read(parts.annotation)) {
       state.block.long_count += longs;
       state.totals.instruction_longs += longs;
       event.longs = longs;

@@ -18,6 +18,19 @@ inline constexpr std::size_t kCommentText = 0;
 inline constexpr std::size_t kSkipfText = 1;
 inline constexpr std::size_t kExecfText = 2;
 
+// An instruction line as the reader takes it apart, in views of the line:
+// the text in which the comment marker is found (without the indentation,
+// and past the first byte of a commented-out line), the marker's 1-based
+// place in it (0 when absent), and the annotation (empty when none).
+struct InstructionParts {
+  std::string_view code;
+  std::int64_t marker = 0;
+  bool commented_out = false;
+  std::string_view annotation;
+};
+InstructionParts SplitInstructionLine(std::string_view line,
+                                      std::string_view marker);
+
 // Ignores the line unless a block is open (its label set is not empty).
 // `bytes` are the line's, where it has them.
 void ReadInstructionLine(RunState& state, std::string_view line);

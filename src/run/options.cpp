@@ -64,6 +64,14 @@ constexpr OptionRow kOptions[] = {
      "write nothing; exit 1 when the output is\n"
      "missing or out of date, or has errors",
      [](Options& o, const std::string&, std::string&) { o.check = true; }},
+    {"", "--against", OptionForm::kValued, "--against=LISTING",
+     "write nothing; exit 1 when a block's longs\n"
+     "differ from those in the compiler's\n"
+     "listing (flexspin -2 -l writes DEMO.lst)",
+     [](Options& o, const std::string& value, std::string& error) {
+       o.against = value;
+       if (value.empty()) error = "--against needs the name of a listing";
+     }},
     {"", "-Werror", OptionForm::kSwitch, "-Werror",
      "warnings and notes make the status 1 too",
      [](Options& o, const std::string&, std::string&) {
@@ -201,6 +209,9 @@ class Parser {
     }
     if (o.listing && o.check) {
       Fail("--check writes nothing, and a listing is a file to write");
+    }
+    if (o.listing && o.against) {
+      Fail("--against writes nothing, and a listing is a file to write");
     }
     if (o.listing && !o.listing->empty() && *o.listing != kStandardOutputName &&
         o.sources.size() > 1) {

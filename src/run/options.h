@@ -32,6 +32,9 @@ struct Options {
   std::optional<std::string> listing;
   // -c: the settings file, used as given, instead of VELMO.INI.
   std::optional<std::string> config;
+  // --against=LISTING: the compiler's listing to check the blocks against;
+  // nothing is written.
+  std::optional<std::string> against;
   // -q: no banner, summary or progress on the console, and no key wait.
   bool quiet = false;
   // --check: write nothing; tell whether the output is up to date.

@@ -194,6 +194,23 @@ TEST(OptionsTest, Table) {
       {{"--check", "-l", "demo"},
        {},
        "--check writes nothing, and a listing is a file to write"},
+      // The compiler's listing to check against, with --check or alone.
+      {{"--check", "--against=DEMO.lst", "demo"},
+       {"demo"},
+       "",
+       [](const Options& o) {
+         EXPECT_EQ(o.against, "DEMO.lst");
+         EXPECT_TRUE(o.check);
+       }},
+      {{"--against", "b/x.lst", "demo"},
+       {"demo"},
+       "",
+       [](const Options& o) { EXPECT_EQ(o.against, "b/x.lst"); }},
+      {{"--against=", "demo"}, {}, "--against needs the name of a listing"},
+      {{"--against"}, {}, "--against needs a value"},
+      {{"--against=x.lst", "-l", "demo"},
+       {},
+       "--against writes nothing, and a listing is a file to write"},
   };
   for (const Row& row : rows) {
     std::string words;

@@ -10,6 +10,7 @@
 #include "io/output_targets.h"
 #include "io/utf16_source.h"
 #include "patterns/block_listing.h"
+#include "run/against_listing.h"
 #include "run/listing_name.h"
 #include "run/progress.h"
 #include "run/source_name.h"
@@ -60,6 +61,7 @@ std::unique_ptr<OutputFile> CreateOutput(Session& session,
   if (session.options.check) {
     return MakeComparingOutputFile(session.fs, path, comparison);
   }
+  if (session.options.against) return MakeDiscardingOutputFile();
   if (session.options.output == kStandardOutputName) {
     return MakeStandardOutputFile(session.console);
   }
@@ -163,6 +165,9 @@ struct RunPlan {
   FoundName output;
   std::string output_name;  // as shown and as messages name it
   std::unique_ptr<OutputFile> listing_file;
+  // --against: the compiler's listing, and what the blocks counted.
+  std::unique_ptr<AgainstListing> against;
+  CountedBlocks* counted = nullptr;
 };
 
 // The source's name and file. A failure to stop before writing when it
@@ -240,6 +245,26 @@ BlockListing* OpenOutputs(RunState& state, Session& session, RunPlan& plan,
   return listing;
 }
 
+// --against: the compiler's listing opened before anything is written.
+// False, with its one line written, when it cannot be read.
+bool OpenAgainst(RunState& state, Session& session, RunPlan& plan) {
+  if (!session.options.against) return true;
+  std::string why;
+  plan.against = OpenAgainstListing(session.fs, *session.options.against, why);
+  if (plan.against) return true;
+  state.messages.WriteOwn("", 0, MessageKind::kError, why);
+  state.messages.Flush();
+  return false;
+}
+
+// The observer that keeps what the blocks count, last of all.
+void WatchCounts(RunState& state, RunPlan& plan) {
+  if (!plan.against) return;
+  auto counted = std::make_unique<CountedBlocks>();
+  plan.counted = counted.get();
+  state.observers.Add(std::move(counted));
+}
+
 void Read(RunState& state, Session& session, RunPlan& plan,
           BlockListing* listing) {
   state.place = Place{plan.names.input};
@@ -254,7 +279,8 @@ void Read(RunState& state, Session& session, RunPlan& plan,
 // stop leaves the output as it was. Only a run that got this far commits.
 void Commit(RunState& state, Session& session, BlockListing* listing) {
   state.place = Place{state.output_name};
-  state.messages.WriteHeldBack(session.options.check ? "" : state.output_name);
+  const bool written = !session.options.check && !session.options.against;
+  state.messages.WriteHeldBack(written ? state.output_name : "");
   WriteRunSummary(state, session.console, session.options.quiet);
   if (listing) listing->Commit();
   state.output.Close();
@@ -280,11 +306,18 @@ ExitStatus Run(RunState& state, Session& session,
       ResolveNames(state, session, source_name, typed_at_prompt, plan);
   if (!stop) stop = PlanOutputs(session, state.settings, plan);
   if (stop) return StopBeforeWriting(state, session, *stop);
+  if (!OpenAgainst(state, session, plan)) return ExitStatus::kStopped;
   Comparison comparison;
   BlockListing* const listing = OpenOutputs(state, session, plan, comparison);
+  WatchCounts(state, plan);
   Read(state, session, plan, listing);
+  ExitStatus compared = ExitStatus::kCompleted;
+  if (plan.against) {
+    compared = CompareWithListing(state, *plan.counted, *plan.against);
+    if (compared == ExitStatus::kStopped) return compared;
+  }
   Commit(state, session, listing);
-  return Status(state, session, comparison);
+  return std::max(Status(state, session, comparison), compared);
 }
 
 // After a failure: the output and the listing dropped before the report

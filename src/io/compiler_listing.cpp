@@ -1,0 +1,654 @@
+#include "io/compiler_listing.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace velmo {
+namespace {
+
+// The columns of a row: "00000 000 00 00 00 00 | text".
+constexpr std::size_t kAddressEnd = 5;
+constexpr std::size_t kBytesStart = 10;
+constexpr std::size_t kBar = 22;
+constexpr std::size_t kTextStart = 24;
+// An instruction takes at most two prefix longs (AUGS and AUGD).
+constexpr std::int64_t kMostPrefixes = 2;
+
+constexpr std::array<signed char, 256> kHexDigits = [] {
+  std::array<signed char, 256> digits{};
+  digits.fill(-1);
+  for (int c = 0; c < 10; ++c)
+    digits[static_cast<std::size_t>('0' + c)] = static_cast<signed char>(c);
+  for (int c = 0; c < 6; ++c) {
+    digits[static_cast<std::size_t>('a' + c)] =
+        static_cast<signed char>(10 + c);
+    digits[static_cast<std::size_t>('A' + c)] =
+        static_cast<signed char>(10 + c);
+  }
+  return digits;
+}();
+
+// Addresses have five hex digits, and no count of a listing's bytes
+// passes them.
+std::int32_t Narrow(std::int64_t n) { return static_cast<std::int32_t>(n); }
+
+int HexDigit(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
+
+// Which columns before the bar may hold a hex digit ("x") rather than a
+// blank alone.
+constexpr std::string_view kRowColumns = "xxxxx xxx xx xx xx xx ";
+
+bool IsNameByte(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+         (c >= 'A' && c <= 'Z') || c == '_' || c == '.' || c == ':';
+}
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+// What one row holds.
+struct Row {
+  enum class Kind { kForeign, kEmpty, kElision, kBytes, kText };
+  Kind kind = Kind::kForeign;
+  std::int64_t address = 0;
+  std::int64_t bytes = 0;
+  std::string_view text;
+};
+
+Row ParseRow(std::string_view row) {
+  Row parsed;
+  while (!row.empty() && (row.back() == '\r' || row.back() == ' ')) {
+    row.remove_suffix(1);
+  }
+  const std::size_t first = row.find_first_not_of(' ');
+  if (first == std::string_view::npos) {
+    parsed.kind = Row::Kind::kEmpty;
+    return parsed;
+  }
+  if (row.substr(first) == "...") {
+    parsed.kind = Row::Kind::kElision;
+    return parsed;
+  }
+  if (row.size() < kAddressEnd) return parsed;
+  for (std::size_t i = 0; i < kAddressEnd; ++i) {
+    const int digit = HexDigit(row[i]);
+    if (digit < 0) return parsed;
+    parsed.address = parsed.address * 16 + digit;
+  }
+  // The cog address and the bytes: hex digits or blanks in their columns,
+  // the bytes whole.
+  const std::size_t end = std::min(row.size(), kBar);
+  char padded[kBar];
+  std::memset(padded, ' ', kBar);
+  std::memcpy(padded, row.data(), end);
+  // No branch per column: a listing has a row for every line and long.
+  bool fits = true;
+  for (std::size_t i = kAddressEnd; i < kBar; ++i) {
+    const char c = padded[i];
+    fits &= c == ' ' || (kRowColumns[i] == 'x' && HexDigit(c) >= 0);
+  }
+  for (std::size_t at = kBytesStart; at < kBar; at += 3) {
+    const bool high = padded[at] != ' ';
+    fits &= high == (padded[at + 1] != ' ');
+    parsed.bytes += high;
+  }
+  if (!fits) return parsed;
+  if (row.size() > kBar) {
+    if (row[kBar] != '|') return parsed;
+    parsed.kind = Row::Kind::kText;
+    if (row.size() > kTextStart) parsed.text = row.substr(kTextStart);
+  } else {
+    parsed.kind = Row::Kind::kBytes;
+  }
+  return parsed;
+}
+
+// Where a line's comment begins: its first "'" outside strings and brace
+// comments; npos for none. `code`, when given, gets the text before it
+// with each brace comment as one space.
+std::size_t CommentStart(std::string_view text, std::string* code) {
+  int braces = 0;
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (braces > 0) {
+      if (c == '{') ++braces;
+      if (c == '}' && --braces == 0 && code) code->push_back(' ');
+      continue;
+    }
+    if (quoted) {
+      if (c == '"') quoted = false;
+    } else if (c == '{') {
+      ++braces;
+      continue;
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == '\'') {
+      return i;
+    }
+    if (code) code->push_back(c);
+  }
+  return std::string_view::npos;
+}
+
+// A line's code and where its comment begins (npos for none): the code is
+// a view of the text, or, when a string or a brace comment comes first,
+// built in `scratch`.
+// One pass over the code also tells whether it may hold a SKIPF or
+// EXECF (an "f").
+struct SplitText {
+  std::string_view code;
+  std::size_t comment;
+  bool has_f;
+};
+
+SplitText Split(std::string_view text, std::string& scratch) {
+  const std::size_t quote = text.find('\'');
+  const std::string_view code = text.substr(0, quote);
+  if (code.find('{') == std::string_view::npos &&
+      code.find('"') == std::string_view::npos) {
+    return {code, quote,
+            code.find('f') != std::string_view::npos ||
+                code.find('F') != std::string_view::npos};
+  }
+  scratch.clear();
+  const std::size_t comment = CommentStart(text, &scratch);
+  return {scratch, comment, true};
+}
+
+std::uint64_t CommentHash(std::string_view text, std::size_t start) {
+  if (start == std::string_view::npos) return 0;
+  std::string_view comment = text.substr(start);
+  while (!comment.empty() && (comment.back() == ' ' || comment.back() == '\t' ||
+                              comment.back() == '\r')) {
+    comment.remove_suffix(1);
+  }
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (const char c : comment) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  return hash | 1;  // never 0, which stands for no comment
+}
+
+// Whether the code of `text`, before its first "'", holds an "f" or an
+// "F": eight bytes at a time, for every row of a listing.
+bool CodeHasF(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  // The high bit of each byte that is zero in `x`, exact up to the first.
+  auto zeros = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+  std::size_t i = 0;
+  for (; std::endian::native == std::endian::little && i + 8 <= text.size();
+       i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    const std::uint64_t f = zeros((word | (kOnes * 0x20)) ^ (kOnes * 'f'));
+    const std::uint64_t quote = zeros(word ^ (kOnes * '\''));
+    if (quote != 0) {
+      // Bytes are little-endian in `word`: an "f" before the first quote
+      // stands at a lower bit.
+      return (f & ((quote & (~quote + 1)) - 1)) != 0;
+    }
+    if (f != 0) return true;
+  }
+  for (; i < text.size() && text[i] != '\''; ++i) {
+    if ((text[i] | 0x20) == 'f') return true;
+  }
+  return false;
+}
+
+bool EqualsLower(std::string_view word, std::string_view lower) {
+  if (word.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    char c = word[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lower[i]) return false;
+  }
+  return true;
+}
+
+// The code's first three words, split at blanks.
+std::array<std::string_view, 3> FirstWords(std::string_view code) {
+  std::array<std::string_view, 3> words;
+  std::size_t at = 0;
+  for (std::string_view& word : words) {
+    while (at < code.size() && (code[at] == ' ' || code[at] == '\t')) ++at;
+    if (at == code.size()) break;
+    std::size_t end = at;
+    while (end < code.size() && code[end] != ' ' && code[end] != '\t') ++end;
+    word = code.substr(at, end - at);
+    at = end;
+  }
+  return words;
+}
+
+// The leading name of a word ("debug(" gives "debug").
+std::string_view NamePart(std::string_view word) {
+  std::size_t end = 0;
+  while (end < word.size() && IsNameByte(word[end])) ++end;
+  return word.substr(0, end);
+}
+
+// Words that begin a line with no label and that emit nothing beside
+// their text.
+bool IsSilentKeyword(std::string_view lower) {
+  static constexpr std::string_view kWords[] = {
+      "dat",  "con", "var", "obj",   "pub",   "pri",    "org",   "orgh",
+      "orgf", "fit", "res", "ditto", "debug", "alignl", "alignw"};
+  return std::find(std::begin(kWords), std::end(kWords), lower) !=
+         std::end(kWords);
+}
+
+bool IsDataKeyword(std::string_view lower) {
+  return lower == "long" || lower == "word" || lower == "byte" ||
+         lower == "file";
+}
+
+bool EndsContinued(std::string_view code) {
+  std::size_t end = code.size();
+  while (end > 0 && (code[end - 1] == ' ' || code[end - 1] == '\t')) --end;
+  return end >= 3 && code.substr(end - 3, 3) == "...";
+}
+
+// Whether the listing's file `name` is the source `source`: of its name,
+// or of the same last part without regard to case.
+bool IsSource(std::string_view name, std::string_view source) {
+  if (name == source) return true;
+  auto base = [](std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+  };
+  return Lower(base(name)) == Lower(base(source));
+}
+
+}  // namespace
+
+const ListedLine* KeptLine(const std::vector<KeptRange>& ranges,
+                           const std::vector<ListedLine>& lines,
+                           std::int64_t line) {
+  const auto after = std::upper_bound(
+      ranges.begin(), ranges.end(), line,
+      [](std::int64_t n, const KeptRange& range) { return n < range.first; });
+  if (after == ranges.begin()) return nullptr;
+  const KeptRange& range = *(after - 1);
+  if (line > range.last) return nullptr;
+  return &lines[static_cast<std::size_t>(range.offset + line - range.first)];
+}
+
+const ListedLine* CompilerListing::Line(std::size_t file,
+                                        std::int64_t line) const {
+  const ListedLine* listed = nullptr;
+  if (!kept_ranges.empty()) {
+    if (static_cast<std::int64_t>(file) != source_file) return nullptr;
+    listed = KeptLine(kept_ranges, kept_lines, line);
+  } else if (file < files.size() && line >= 1 &&
+             static_cast<std::size_t>(line) <= files[file].lines.size()) {
+    listed = &files[file].lines[static_cast<std::size_t>(line - 1)];
+  }
+  return listed != nullptr && listed->shown ? listed : nullptr;
+}
+
+CompilerListingReader::CompilerListingReader(ListingSelection selection)
+    : selection_(std::move(selection)) {
+  std::int64_t kept = 0;
+  for (const auto& [first, last] : selection_.ranges) {
+    listing_.kept_ranges.push_back({first, last, kept});
+    kept += last - first + 1;
+  }
+  listing_.kept_lines.resize(static_cast<std::size_t>(kept));
+}
+
+ListedLine* CompilerListingReader::Slot(std::int64_t file, std::int64_t line) {
+  if (file < 0 || line < 1) return nullptr;
+  if (selection_.source.empty()) {
+    std::vector<ListedLine>& lines =
+        listing_.files[static_cast<std::size_t>(file)].lines;
+    if (lines.size() < static_cast<std::size_t>(line)) {
+      lines.resize(static_cast<std::size_t>(line));
+    }
+    return &lines[static_cast<std::size_t>(line - 1)];
+  }
+  if (file != listing_.source_file) return nullptr;
+  // Lines come in order: the range of the last one, or one after it, is
+  // the likely one; where they go back, a search finds it.
+  const std::vector<KeptRange>& ranges = listing_.kept_ranges;
+  if (range_ > 0 && line <= ranges[range_ - 1].last) {
+    range_ = static_cast<std::size_t>(
+        std::upper_bound(ranges.begin(), ranges.end(), line,
+                         [](std::int64_t n, const KeptRange& range) {
+                           return n < range.first;
+                         }) -
+        ranges.begin());
+    if (range_ > 0) --range_;
+  }
+  while (range_ < ranges.size() && ranges[range_].last < line) ++range_;
+  if (range_ == ranges.size() || line < ranges[range_].first) return nullptr;
+  const KeptRange& range = ranges[range_];
+  return &listing_.kept_lines[static_cast<std::size_t>(range.offset + line -
+                                                       range.first)];
+}
+
+void CompilerListingReader::ReadRow(std::string_view text) {
+  ++listing_.rows;
+  const Row row = ParseRow(text);
+  switch (row.kind) {
+    case Row::Kind::kForeign:
+      if (listing_.foreign_row == 0) listing_.foreign_row = listing_.rows;
+      return;
+    case Row::Kind::kEmpty:
+      return;
+    case Row::Kind::kElision:
+      elided_ = true;
+      return;
+    case Row::Kind::kBytes:
+    case Row::Kind::kText:
+      break;
+  }
+  // Rows left out stand for the bytes up to the next address.
+  if (elided_ && end_address_ >= 0 && row.address > end_address_) {
+    pending_.push_back({end_address_, row.address - end_address_});
+    total_bytes_ += row.address - end_address_;
+  }
+  elided_ = false;
+  end_address_ = row.address + row.bytes;
+  total_bytes_ += row.bytes;
+  if (row.kind == Row::Kind::kText) {
+    ReadTextRow(row.address, row.bytes, row.text);
+  } else if (row.bytes > 0) {
+    pending_.push_back({row.address, row.bytes});
+  }
+}
+
+void CompilerListingReader::GivePending(std::size_t rows) {
+  if (rows == 0) return;
+  ListedLine* previous = Slot(previous_file_, previous_line_);
+  ListedBranch* branch =
+      previous_branch_ < 0
+          ? nullptr
+          : &listing_.branches[static_cast<std::size_t>(previous_branch_)];
+  for (std::size_t i = 0; i < rows; ++i) {
+    if (branch != nullptr) {
+      if (branch->address < 0) branch->address = pending_[i].address;
+      branch->bytes += pending_[i].count;
+    }
+    if (previous == nullptr) continue;
+    previous->bytes += Narrow(pending_[i].count);
+    if (previous->address < 0) previous->address = Narrow(pending_[i].address);
+    if (previous_complete_) previous->repeated = true;
+  }
+  pending_.erase(pending_.begin(),
+                 pending_.begin() + static_cast<std::ptrdiff_t>(rows));
+}
+
+void CompilerListingReader::SwitchFile(std::int64_t line,
+                                       std::string_view name) {
+  const auto [entry, added] =
+      file_index_.try_emplace(std::string(name), listing_.files.size());
+  const std::size_t target = entry->second;
+  const std::int64_t target_index = static_cast<std::int64_t>(target);
+  if (added) {
+    listing_.files.push_back({std::string(name), {}});
+    left_at_.push_back(-1);
+    left_to_.push_back(-1);
+    if (listing_.source_file < 0 && !selection_.source.empty() &&
+        IsSource(name, selection_.source)) {
+      listing_.source_file = target_index;
+    }
+  }
+  if (file_ >= 0 && file_ != target_index) {
+    left_at_[static_cast<std::size_t>(file_)] = total_bytes_;
+    left_to_[static_cast<std::size_t>(file_)] = target_index;
+  }
+  // Back from an include: its bytes are those of the line that included it.
+  if (file_ != target_index && left_at_[target] >= 0) {
+    ListedLine* including = Slot(target_index, line - 1);
+    const std::int64_t included = total_bytes_ - left_at_[target];
+    if (including != nullptr) {
+      including->shown = true;
+      if (included > 0) {
+        including->included_bytes += Narrow(included);
+        if (including->included_file < 0) {
+          including->included_file =
+              static_cast<std::int32_t>(left_to_[target]);
+        }
+      }
+    }
+  }
+  left_at_[target] = -1;
+  file_ = target_index;
+  next_line_ = line;
+}
+
+void CompilerListingReader::ReadTextRow(std::int64_t address,
+                                        std::int64_t count,
+                                        std::string_view text) {
+  if (text.starts_with("#line ")) {
+    GivePending(pending_.size());
+    previous_file_ = -1;
+    previous_branch_ = -1;
+    const std::size_t quote = text.find('"');
+    const std::size_t close = text.rfind('"');
+    std::int64_t line = 0;
+    for (std::size_t i = 6; i < text.size() && text[i] >= '0' && text[i] <= '9';
+         ++i) {
+      line = line * 10 + (text[i] - '0');
+    }
+    if (quote == std::string_view::npos || close <= quote || line < 1) {
+      if (listing_.foreign_row == 0) listing_.foreign_row = listing_.rows;
+      return;
+    }
+    SwitchFile(line, text.substr(quote + 1, close - quote - 1));
+    return;
+  }
+  if (file_ < 0) {
+    GivePending(pending_.size());
+    return;
+  }
+  // The code is split off only where something needs it.
+  SplitText split{};
+  bool split_done = false;
+  auto code = [&]() -> std::string_view {
+    if (!split_done) split = Split(text, scratch_);
+    split_done = true;
+    return split.code;
+  };
+
+  // Which of the bytes rows since the last text row lead up to this one.
+  const std::size_t waiting = pending_.size();
+  std::size_t own = 0;
+  if (count > 0) {
+    if (previous_file_ < 0 || previous_complete_ || !previous_owns_rows_) {
+      own = waiting;
+    } else if (previous_rows_ >= 0) {
+      own =
+          waiting - std::min(waiting, static_cast<std::size_t>(previous_rows_));
+    } else {
+      own = static_cast<std::size_t>(std::min<std::int64_t>(
+          static_cast<std::int64_t>(waiting),
+          std::min(ListingPrefixMarks(code()), kMostPrefixes)));
+    }
+  }
+  GivePending(waiting - own);
+
+  const std::int64_t line = next_line_++;
+  const bool continuation = previous_continues_ && previous_file_ == file_ &&
+                            previous_line_ == line - 1;
+  std::int64_t bytes = count;
+  for (const Bytes& prefix : pending_) bytes += prefix.count;
+  const std::int64_t first =
+      pending_.empty() ? address : pending_.front().address;
+  pending_.clear();
+  ListedLine* const listed = Slot(file_, line);
+  if (listed != nullptr) {
+    listed->shown = true;
+    listed->continued = continuation;
+    code();
+    listed->prefix_marks = static_cast<std::uint8_t>(
+        std::min<std::int64_t>(ListingPrefixMarks(split.code), 255));
+    listed->comment_hash = CommentHash(text, split.comment);
+    if (listed->address < 0 && (bytes > 0 || count == 0)) {
+      listed->address = Narrow(first);
+    }
+    listed->bytes += Narrow(bytes);
+  }
+
+  previous_branch_ = -1;
+  previous_owns_rows_ = false;
+  previous_rows_ = -1;
+  bool continues = false;
+  // The words matter to a label's line, and to a SKIPF or EXECF.
+  const bool may_branch = CodeHasF(text);
+  if (count == 0 || may_branch) {
+    const std::array<std::string_view, 3> words = FirstWords(code());
+    continues = count == 0 && EndsContinued(split.code);
+    // Only a line that shows no byte beside its text may be a label's.
+    if (count == 0 && !continuation && !continues && !words[0].empty() &&
+        NamePart(words[0]).size() == words[0].size()) {
+      const std::string name = Lower(words[0]);
+      if (!IsSilentKeyword(name)) {
+        listing_.labels.emplace_back(ListingNameHash(name), address);
+        previous_owns_rows_ = !words[1].empty();
+        const bool data = IsDataKeyword(Lower(words[1]));
+        if (previous_owns_rows_ && !data) {
+          previous_rows_ =
+              1 + std::min(ListingPrefixMarks(split.code), kMostPrefixes);
+        }
+        if (listed != nullptr) listed->labelled_data = data;
+      }
+    }
+    RecordBranch(split.code, words, line, bytes > 0 || count == 0 ? first : -1,
+                 bytes);
+  }
+  previous_file_ = file_;
+  previous_line_ = line;
+  previous_complete_ = count > 0;
+  previous_continues_ = continues;
+}
+
+void CompilerListingReader::RecordBranch(
+    std::string_view code, const std::array<std::string_view, 3>& words,
+    std::int64_t line, std::int64_t address, std::int64_t bytes) {
+  for (const std::string_view word : words) {
+    const bool execf = EqualsLower(word, "execf");
+    if (!execf && !EqualsLower(word, "skipf")) continue;
+    // The operand: the rest of the code after the mnemonic.
+    const std::size_t after =
+        static_cast<std::size_t>(word.data() - code.data()) + word.size();
+    previous_branch_ = static_cast<std::int64_t>(listing_.branches.size());
+    listing_.branches.push_back({execf, static_cast<std::size_t>(file_), line,
+                                 std::string(code.substr(after)), address,
+                                 bytes});
+    return;
+  }
+}
+
+CompilerListing CompilerListingReader::Finish() {
+  GivePending(pending_.size());
+  // By hash; of a name defined more than once, the lowest address.
+  auto& labels = listing_.labels;
+  std::sort(labels.begin(), labels.end());
+  labels.erase(std::unique(labels.begin(), labels.end(),
+                           [](const auto& a, const auto& b) {
+                             return a.first == b.first;
+                           }),
+               labels.end());
+  std::stable_sort(
+      labels.begin(), labels.end(),
+      [](const auto& a, const auto& b) { return a.first < b.first; });
+  labels.erase(std::unique(labels.begin(), labels.end(),
+                           [](const auto& a, const auto& b) {
+                             return a.first == b.first;
+                           }),
+               labels.end());
+  return std::move(listing_);
+}
+
+CompilerListing ReadCompilerListing(std::string_view text,
+                                    ListingSelection selection) {
+  CompilerListingReader reader(std::move(selection));
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    reader.ReadRow(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return reader.Finish();
+}
+
+CompilerListing ReadCompilerListing(InputFile& file,
+                                    ListingSelection selection) {
+  CompilerListingReader reader(std::move(selection));
+  std::string buffer(1 << 18, '\0');
+  std::string partial;
+  for (;;) {
+    const std::size_t got = file.Read(buffer.data(), buffer.size());
+    if (got == 0) break;
+    std::string_view chunk(buffer.data(), got);
+    for (std::size_t end = chunk.find('\n'); end != std::string_view::npos;
+         end = chunk.find('\n')) {
+      if (partial.empty()) {
+        reader.ReadRow(chunk.substr(0, end));
+      } else {
+        partial.append(chunk.substr(0, end));
+        reader.ReadRow(partial);
+        partial.clear();
+      }
+      chunk.remove_prefix(end + 1);
+    }
+    partial.append(chunk);
+  }
+  if (!partial.empty()) reader.ReadRow(partial);
+  return reader.Finish();
+}
+
+std::uint64_t ListingCommentHash(std::string_view text) {
+  return CommentHash(text, CommentStart(text, nullptr));
+}
+
+std::int64_t ListingPrefixMarks(std::string_view code) {
+  std::int64_t marks = 0;
+  for (std::size_t at = code.find("##"); at != std::string_view::npos;
+       at = code.find("##", at + 2)) {
+    ++marks;
+  }
+  return marks;
+}
+
+std::string_view ListingCodeOf(std::string_view text, std::string& scratch,
+                               std::uint64_t& comment_hash) {
+  const SplitText split = Split(text, scratch);
+  comment_hash = CommentHash(text, split.comment);
+  return split.code;
+}
+
+std::uint64_t ListingNameHash(std::string_view name) {
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (char c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  return hash;
+}
+
+std::int64_t CompilerListing::LabelAddress(std::string_view name) const {
+  const std::uint64_t hash = ListingNameHash(name);
+  const auto at = std::lower_bound(
+      labels.begin(), labels.end(), hash,
+      [](const auto& label, std::uint64_t h) { return label.first < h; });
+  return at != labels.end() && at->first == hash ? at->second : -1;
+}
+
+std::string ListingCode(std::string_view text) {
+  std::string code;
+  CommentStart(text, &code);
+  return code;
+}
+
+}  // namespace velmo

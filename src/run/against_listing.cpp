@@ -1,0 +1,345 @@
+#include "run/against_listing.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "base/numbers.h"
+#include "base/text.h"
+
+namespace velmo {
+namespace {
+
+std::string Longs(std::int64_t n) {
+  return std::to_string(n) + (n == 1 ? " long" : " longs");
+}
+
+std::string JoinNames(const std::vector<std::string_view>& names) {
+  std::string joined;
+  for (const std::string_view name : names) {
+    if (!joined.empty()) joined.append(", ");
+    joined.append(name);
+  }
+  return joined;
+}
+
+// What makes the compiler's count differ, where the listing tells.
+std::string Cause(const CompilerListing& listing, const ListedLine* listed,
+                  const CountedLine* counted) {
+  if (listed == nullptr) return "";
+  if (listed->included_bytes > 0) {
+    const std::string& file =
+        listed->included_file >= 0
+            ? listing.files[static_cast<std::size_t>(listed->included_file)]
+                  .name
+            : std::string("file");
+    return "the included " + file + " emits " +
+           Longs((listed->included_bytes + 3) / 4);
+  }
+  if (listed->repeated) return "ditto repeats the line";
+  if (listed->continued) {
+    return "the line ends a statement continued with ..., all of whose longs "
+           "are here";
+  }
+  if (counted == nullptr) return "";
+  if (counted->debug) return "debug() emits nothing in a build without -g";
+  if (listed->prefix_marks > counted->code_marks) return "## in a macro";
+  if (counted->longs - 1 > counted->code_marks) {
+    return "velmo counts ## in a comment, which the compiler passes over";
+  }
+  if (listed->labelled_data) {
+    return "the compiler takes the first word for a label and the rest "
+           "for data";
+  }
+  if (listed->bytes == 0 && counted->single_word) {
+    return "the compiler takes the line's one word for a label";
+  }
+  return "";
+}
+
+class Comparison {
+ public:
+  Comparison(RunState& state, const CountedBlocks& counted,
+             const CompilerListing& listing)
+      : state_(state),
+        counted_(counted),
+        listing_(listing),
+        source_(static_cast<std::size_t>(listing.source_file)),
+        lines_(counted.lines()) {}
+
+  // The first counted line of a closed block whose comment the listing
+  // does not show; 0 when each is there.
+  std::int64_t FirstStrangeLine() const {
+    for (const CountedBlock& block : counted_.blocks()) {
+      for (std::size_t i = block.first_line; i < block.end_line; ++i) {
+        const CountedLine& line = lines_[i];
+        const ListedLine* listed = listing_.Line(source_, line.line);
+        if (listed == nullptr || listed->comment_hash != line.comment_hash) {
+          return line.line;
+        }
+      }
+    }
+    return 0;
+  }
+
+  void CompareBlocks() {
+    IndexBranches();
+    for (const CountedBlock& block : counted_.blocks()) {
+      if (block.first_line == block.end_line) continue;
+      CompareLines(block);
+      CheckBranches(block);
+    }
+  }
+
+  std::int64_t errors() const { return errors_; }
+
+ private:
+  void Error(std::string_view file, std::int64_t line,
+             const std::string& text) {
+    state_.messages.WriteOwn(file, line, MessageKind::kError, text);
+    ++errors_;
+  }
+
+  // Every line from the block's first counted line to its last.
+  void CompareLines(const CountedBlock& block) {
+    const std::int64_t first = lines_[block.first_line].line;
+    const std::int64_t last = lines_[block.end_line - 1].line;
+    std::size_t next = block.first_line;
+    std::int64_t before = 0;  // the longs velmo counted before the line
+    for (std::int64_t line = first; line <= last; ++line) {
+      const CountedLine* counted = nullptr;
+      if (next < block.end_line && lines_[next].line == line) {
+        counted = &lines_[next++];
+      }
+      const std::int64_t velmo = counted ? counted->longs : 0;
+      const ListedLine* listed = listing_.Line(source_, line);
+      const std::int64_t compiler = listed ? listed->longs() : 0;
+      if (velmo != compiler) {
+        Report(block, line, before, velmo, compiler,
+               Cause(listing_, listed, counted));
+      }
+      before += velmo;
+    }
+  }
+
+  void Report(const CountedBlock& block, std::int64_t line, std::int64_t before,
+              std::int64_t velmo, std::int64_t compiler,
+              const std::string& cause) {
+    std::vector<std::string_view> moved, ending;
+    for (const CountedVariant& variant : block.variants) {
+      if (variant.first_long > before || variant.end_long <= before) continue;
+      (variant.end_long > before + velmo ? moved : ending)
+          .push_back(variant.constant);
+    }
+    std::string text = "the compiler emits " + Longs(compiler) +
+                       " here, velmo counted " + std::to_string(velmo);
+    if (!moved.empty()) {
+      text += ": every later bit of " + JoinNames(moved) + " moves";
+    } else if (!ending.empty()) {
+      text +=
+          ": the last bits of " + JoinNames(ending) + " stand for other longs";
+    }
+    if (!cause.empty()) text += " (" + cause + ")";
+    Error(state_.input_path, line, text);
+  }
+
+  // The names that each SKIPF and EXECF operand uses, in lower case.
+  void IndexBranches() {
+    names_.resize(listing_.branches.size());
+    for (std::size_t b = 0; b < listing_.branches.size(); ++b) {
+      const std::string operand = LowerAscii(listing_.branches[b].operand);
+      for (std::size_t at = 0; at < operand.size();) {
+        const char c = operand[at];
+        const bool starts = (c >= 'a' && c <= 'z') || c == '_';
+        if (!starts && !(c >= '0' && c <= '9')) {
+          ++at;
+          continue;
+        }
+        std::size_t end = at;
+        while (end < operand.size() &&
+               ((operand[end] >= 'a' && operand[end] <= 'z') ||
+                (operand[end] >= '0' && operand[end] <= '9') ||
+                operand[end] == '_')) {
+          ++end;
+        }
+        const bool number =
+            at > 0 && (operand[at - 1] == '$' || operand[at - 1] == '%');
+        if (starts && !number) {
+          uses_[operand.substr(at, end - at)].push_back(b);
+          names_[b].push_back(operand.substr(at, end - at));
+        }
+        at = end;
+      }
+    }
+  }
+
+  // The block's long `n`: its line and hub address (-1 when the listing
+  // has none).
+  struct Long {
+    std::int64_t line = 0;
+    std::int64_t address = -1;
+  };
+  Long FindLong(const CountedBlock& block, std::int64_t n) const {
+    std::int64_t before = 0;
+    for (std::size_t i = block.first_line; i < block.end_line; ++i) {
+      if (before == n) {
+        const ListedLine* listed = listing_.Line(source_, lines_[i].line);
+        return {lines_[i].line, listed ? listed->address : -1};
+      }
+      before += lines_[i].longs;
+      if (before > n) break;
+    }
+    return {};
+  }
+
+  std::string_view FileName(std::size_t file) const {
+    return file == source_ ? std::string_view(state_.input_path)
+                           : std::string_view(listing_.files[file].name);
+  }
+
+  void CheckBranches(const CountedBlock& block) {
+    for (const CountedVariant& variant : block.variants) {
+      const auto found = uses_.find(LowerAscii(variant.constant));
+      if (found == uses_.end()) continue;
+      const Long entry = FindLong(block, variant.first_long);
+      if (entry.address < 0) continue;
+      for (const std::size_t b : found->second) {
+        const ListedBranch& branch = listing_.branches[b];
+        if (branch.execf != block.execf || branch.address < 0) continue;
+        if (branch.execf) {
+          CheckExecf(b, variant, entry);
+        } else if (branch.address + branch.bytes != entry.address) {
+          Error(FileName(branch.file), branch.line,
+                "this skipf uses " + variant.constant +
+                    ", whose first long (line " + std::to_string(entry.line) +
+                    ") does not follow it: its bit 0 falls on another long");
+        }
+      }
+    }
+  }
+
+  // An EXECF enters at the label in its operand.
+  void CheckExecf(std::size_t b, const CountedVariant& variant,
+                  const Long& entry) {
+    const ListedBranch& branch = listing_.branches[b];
+    std::string_view label;
+    for (const std::string& name : names_[b]) {
+      const std::int64_t address = listing_.LabelAddress(name);
+      if (address < 0) continue;
+      if (address == entry.address) return;
+      label = name;
+    }
+    if (label.empty()) return;
+    Error(FileName(branch.file), branch.line,
+          "this execf enters " + variant.constant + " at " +
+              std::string(label) + ", not at the variant's first long (line " +
+              std::to_string(entry.line) +
+              "): its bit 0 falls on another long");
+  }
+
+  RunState& state_;
+  const CountedBlocks& counted_;
+  const CompilerListing& listing_;
+  const std::size_t source_;
+  const std::vector<CountedLine>& lines_;
+  // The branches that use each name, and the names of each branch.
+  std::unordered_map<std::string, std::vector<std::size_t>> uses_;
+  std::vector<std::vector<std::string>> names_;
+  std::int64_t errors_ = 0;
+};
+
+class DiscardingOutputFile : public OutputFile {
+ public:
+  void Write(std::string_view) override {}
+  void Commit() override {}
+};
+
+}  // namespace
+
+std::unique_ptr<AgainstListing> OpenAgainstListing(FileSystem& fs,
+                                                   const std::string& name,
+                                                   std::string& why) {
+  auto against = std::make_unique<AgainstListing>();
+  against->name = name;
+  try {
+    against->file = fs.OpenForReading(name);
+  } catch (const RunFailure& failure) {
+    why = failure.cause().empty() ? "cannot read the listing " + name
+                                  : failure.cause();
+    return nullptr;
+  }
+  return against;
+}
+
+namespace {
+
+// The lines of every block, from its first counted line to its last.
+ListingSelection BlockLines(const RunState& state,
+                            const CountedBlocks& counted) {
+  ListingSelection selection{state.input_path, {}};
+  const std::vector<CountedLine>& lines = counted.lines();
+  for (const CountedBlock& block : counted.blocks()) {
+    if (block.first_line == block.end_line) continue;
+    const std::int64_t first = lines[block.first_line].line;
+    const std::int64_t last = lines[block.end_line - 1].line;
+    auto& ranges = selection.ranges;
+    if (!ranges.empty() && ranges.back().second >= first) {
+      ranges.back().second = std::max(ranges.back().second, last);
+    } else {
+      ranges.emplace_back(first, last);
+    }
+  }
+  return selection;
+}
+
+// Why the listing cannot be compared with the source; empty when it can.
+std::string Unfit(const RunState& state, const std::string& name,
+                  const CompilerListing& listing) {
+  if (listing.foreign_row != 0 || listing.files.empty()) {
+    CountBuffer number;
+    return name + " is no compiler listing" +
+           (listing.foreign_row != 0
+                ? " (line " +
+                      std::string(CountText(listing.foreign_row, number)) +
+                      " is no listing row)"
+                : std::string(" (it names no source file)"));
+  }
+  if (listing.source_file < 0) {
+    return name + " holds no line of " + state.input_path +
+           ": it is the listing of another program";
+  }
+  return "";
+}
+
+}  // namespace
+
+ExitStatus CompareWithListing(RunState& state, const CountedBlocks& counted,
+                              AgainstListing& against) {
+  const CompilerListing listing =
+      ReadCompilerListing(*against.file, BlockLines(state, counted));
+  std::string why = Unfit(state, against.name, listing);
+  if (why.empty()) {
+    const std::int64_t line =
+        Comparison(state, counted, listing).FirstStrangeLine();
+    if (line != 0) {
+      why = against.name + " is not the listing of " + state.input_path +
+            " as it stands (line " + std::to_string(line) +
+            " reads otherwise there): compile it again with -l";
+    }
+  }
+  if (!why.empty()) {
+    state.messages.WriteOwn("", 0, MessageKind::kError, why);
+    state.messages.Flush();
+    return ExitStatus::kStopped;
+  }
+  Comparison comparison(state, counted, listing);
+  comparison.CompareBlocks();
+  state.messages.Flush();
+  return comparison.errors() > 0 ? ExitStatus::kCompletedWithErrors
+                                 : ExitStatus::kCompleted;
+}
+
+std::unique_ptr<OutputFile> MakeDiscardingOutputFile() {
+  return std::make_unique<DiscardingOutputFile>();
+}
+
+}  // namespace velmo

@@ -1,0 +1,60 @@
+// What velmo counted in each closed block, kept for --against: the longs of
+// every line that counted, and per variant its constant and the longs its
+// pattern covers. An observer of the run, chosen only with --against.
+#ifndef VELMO_STATE_COUNTED_BLOCKS_H_
+#define VELMO_STATE_COUNTED_BLOCKS_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "state/block_result.h"
+#include "state/run_observer.h"
+
+namespace velmo {
+
+struct CountedLine {
+  std::int64_t line;
+  std::int64_t longs;
+  // ListingCommentHash of the line as written.
+  std::uint64_t comment_hash;
+  // The "##" in its code, brace comments left out.
+  std::int64_t code_marks;
+  bool debug;        // its code calls debug()
+  bool single_word;  // its code is one word
+};
+
+struct CountedVariant {
+  std::string constant;     // the constant's name, as written
+  std::int64_t first_long;  // the block's long of its first mark
+  std::int64_t end_long;    // the long after its last mark
+};
+
+struct CountedBlock {
+  bool execf;
+  // Its lines: CountedBlocks::lines()[first_line, end_line).
+  std::size_t first_line;
+  std::size_t end_line;
+  std::vector<CountedVariant> variants;
+};
+
+class CountedBlocks : public RunObserver {
+ public:
+  void InstructionLine(RunState& state,
+                       const InstructionLineEvent& line) override;
+  void BlockClosed(RunState& state, const BlockResult& result) override;
+
+  const std::vector<CountedLine>& lines() const { return lines_; }
+  const std::vector<CountedBlock>& blocks() const { return blocks_; }
+
+ private:
+  std::vector<CountedLine> lines_;
+  std::vector<CountedBlock> blocks_;
+  std::size_t block_start_ = 0;  // the open block's first line
+  std::string scratch_;
+};
+
+}  // namespace velmo
+
+#endif  // VELMO_STATE_COUNTED_BLOCKS_H_
