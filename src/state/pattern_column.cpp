@@ -83,8 +83,10 @@ void PatternColumn::NewestFirstTo(std::string& text, char space) const {
   const std::uint64_t spaces =
       0x0101010101010101u * static_cast<unsigned char>(space);
   for (; i + 8 <= length_; i += 8) {
-    const std::uint64_t blanks = kBlankBytes[Bits(kBlankPlane, i, 8)];
-    const std::uint64_t digits = kDigitBytes[Bits(kOnePlane, i, 8)];
+    const std::uint64_t blanks =
+        kBlankBytes[static_cast<std::size_t>(Bits(kBlankPlane, i, 8))];
+    const std::uint64_t digits =
+        kDigitBytes[static_cast<std::size_t>(Bits(kOnePlane, i, 8))];
     std::uint64_t bytes = (digits & ~blanks) | (spaces & blanks);
     out -= 8;
     if constexpr (std::endian::native == std::endian::little) {

@@ -124,8 +124,8 @@ class PatternColumn {
       const std::uint64_t n = left < 64 - offset ? left : 64 - offset;
       const std::uint64_t bits =
           n == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << n) - 1);
-      words_[2 * (from / 64) + static_cast<std::uint64_t>(plane)] |= bits
-                                                                     << offset;
+      words_[2 * static_cast<std::size_t>(from / 64) +
+             static_cast<std::size_t>(plane)] |= bits << offset;
       from += n;
       left -= n;
     }
