@@ -204,7 +204,9 @@ class Comparison {
       if (entry.address < 0) continue;
       for (const std::size_t b : found->second) {
         const ListedBranch& branch = listing_.branches[b];
-        if (branch.execf != block.execf || branch.address < 0) continue;
+        // Each instruction by where it puts bit 0, whatever the block's
+        // kind: a skipf with an EXECF block's constant is checked too.
+        if (branch.address < 0) continue;
         if (branch.execf) {
           CheckExecf(b, variant, entry);
         } else if (branch.address + branch.bytes != entry.address) {
