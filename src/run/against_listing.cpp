@@ -204,7 +204,9 @@ class Comparison {
       if (entry.address < 0) continue;
       for (const std::size_t b : found->second) {
         const ListedBranch& branch = listing_.branches[b];
-        if (branch.execf != block.execf || branch.address < 0) continue;
+        // Each instruction by where it puts bit 0, whatever the block's
+        // kind: a skipf with an EXECF block's constant is checked too.
+        if (branch.address < 0) continue;
         if (branch.execf) {
           CheckExecf(b, variant, entry);
         } else if (branch.address + branch.bytes != entry.address) {
@@ -304,6 +306,19 @@ std::string Unfit(const RunState& state, const std::string& name,
                 : std::string(" (it names no source file)"));
   }
   if (listing.source_file < 0) {
+    // A program with Spin methods is listed as the assembly that the
+    // compiler makes of it: the lines of its file, not of the source.
+    for (const ListedFile& file : listing.files) {
+      const std::string& listed = file.name;
+      if (LowerAscii(listed).ends_with(".p2asm")) {
+        return name + " lists " + listed +
+               ", the assembly that flexspin makes of a program with Spin "
+               "methods, not the lines of " +
+               state.input_path +
+               ": --against takes the listing of a program of DAT and CON "
+               "sections only";
+      }
+    }
     return name + " holds no line of " + state.input_path +
            ": it is the listing of another program";
   }
