@@ -62,43 +62,125 @@ struct Row {
   std::string_view text;
 };
 
+// Eight bytes at a time, each byte's high bit telling of that byte:
+constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// The bytes of `p[0]` to `p[7]`, the first lowest.
+std::uint64_t LoadWord(const char* p) {
+  std::uint64_t word = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, p, 8);
+    return word;
+  }
+  for (int i = 0; i < 8; ++i) {
+    word |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+  }
+  return word;
+}
+
+// Which bytes are not zero, exactly.
+std::uint64_t NonZeroBytes(std::uint64_t x) {
+  return (((x & ~kHighBits) + ~kHighBits) | x) & kHighBits;
+}
+
+// Which bytes, all below 0x80, are at least `low`.
+std::uint64_t AtLeast(std::uint64_t x, unsigned low) {
+  return (x + kEachByte * (0x80 - low)) & kHighBits;
+}
+
+std::uint64_t BlankBytes(std::uint64_t x) {
+  return ~NonZeroBytes(x ^ (kEachByte * ' ')) & kHighBits;
+}
+
+std::uint64_t HexDigitBytes(std::uint64_t x) {
+  const std::uint64_t ascii = x & ~kHighBits;
+  const std::uint64_t digit = AtLeast(ascii, '0') & ~AtLeast(ascii, '9' + 1);
+  const std::uint64_t folded = ascii | (kEachByte * 0x20);
+  const std::uint64_t letter = AtLeast(folded, 'a') & ~AtLeast(folded, 'f' + 1);
+  return (digit | letter) & ~(x & kHighBits);
+}
+
+// The high bit of byte `i` of a word.
+constexpr std::uint64_t ByteBit(int i) { return 0x80ull << (8 * i); }
+
 Row ParseRow(std::string_view row) {
   Row parsed;
   while (!row.empty() && (row.back() == '\r' || row.back() == ' ')) {
     row.remove_suffix(1);
   }
-  const std::size_t first = row.find_first_not_of(' ');
-  if (first == std::string_view::npos) {
+  if (row.empty()) {
     parsed.kind = Row::Kind::kEmpty;
     return parsed;
   }
-  if (row.substr(first) == "...") {
-    parsed.kind = Row::Kind::kElision;
+  // Only a row that does not begin with its address may be blank or "...".
+  if (HexDigit(row[0]) < 0) {
+    const std::size_t first = row.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+      parsed.kind = Row::Kind::kEmpty;
+      return parsed;
+    }
+    if (row.substr(first) == "...") {
+      parsed.kind = Row::Kind::kElision;
+      return parsed;
+    }
     return parsed;
   }
   if (row.size() < kAddressEnd) return parsed;
+  int digits = 0;
   for (std::size_t i = 0; i < kAddressEnd; ++i) {
     const int digit = HexDigit(row[i]);
-    if (digit < 0) return parsed;
+    digits |= digit;
     parsed.address = parsed.address * 16 + digit;
   }
-  // The cog address and the bytes: hex digits or blanks in their columns,
-  // the bytes whole.
-  const std::size_t end = std::min(row.size(), kBar);
-  char padded[kBar];
-  std::memset(padded, ' ', kBar);
-  std::memcpy(padded, row.data(), end);
-  // No branch per column: a listing has a row for every line and long.
-  bool fits = true;
-  for (std::size_t i = kAddressEnd; i < kBar; ++i) {
-    const char c = padded[i];
-    fits &= c == ' ' || (kRowColumns[i] == 'x' && HexDigit(c) >= 0);
+  if (digits < 0) return parsed;
+  // The cog address and the bytes, columns 5 to 21: hex digits or blanks
+  // in their columns, each byte's two digits whole. A short row reads as
+  // padded with blanks. Eight columns at a time: a listing has a row for
+  // every line and long.
+  constexpr std::size_t kWords = 24;
+  const char* columns = row.data();
+  char padded[kWords];
+  if (row.size() < kWords) {
+    std::memset(padded, ' ', kWords);
+    std::memcpy(padded, row.data(), row.size());
+    columns = padded;
   }
-  for (std::size_t at = kBytesStart; at < kBar; at += 3) {
-    const bool high = padded[at] != ' ';
-    fits &= high == (padded[at + 1] != ' ');
-    parsed.bytes += high;
-  }
+  const std::uint64_t middle = LoadWord(columns + 8);
+  const std::uint64_t last = LoadWord(columns + 16);
+  const std::uint64_t first = LoadWord(columns);
+  // Blanks in columns 5, 9, 12, 15, 18 and 21; a digit or a blank in the
+  // others.
+  constexpr std::uint64_t kFirstBlank = ByteBit(5);
+  constexpr std::uint64_t kFirstHex = ByteBit(6) | ByteBit(7);
+  constexpr std::uint64_t kMiddleBlank = ByteBit(1) | ByteBit(4) | ByteBit(7);
+  constexpr std::uint64_t kMiddleHex =
+      ByteBit(0) | ByteBit(2) | ByteBit(3) | ByteBit(5) | ByteBit(6);
+  constexpr std::uint64_t kLastBlank = ByteBit(2) | ByteBit(5);
+  constexpr std::uint64_t kLastHex =
+      ByteBit(0) | ByteBit(1) | ByteBit(3) | ByteBit(4);
+  const std::uint64_t first_blank = BlankBytes(first);
+  const std::uint64_t middle_blank = BlankBytes(middle);
+  const std::uint64_t last_blank = BlankBytes(last);
+  const std::uint64_t wrong =
+      (kFirstBlank & ~first_blank) | (kMiddleBlank & ~middle_blank) |
+      (kLastBlank & ~last_blank) |
+      (kFirstHex & ~(first_blank | HexDigitBytes(first))) |
+      (kMiddleHex & ~(middle_blank | HexDigitBytes(middle))) |
+      (kLastHex & ~(last_blank | HexDigitBytes(last)));
+  // The bytes' first digits, columns 10, 13, 16 and 19, and whether each
+  // second digit is there when its first is.
+  const std::uint64_t middle_digits = ~middle_blank & kHighBits;
+  const std::uint64_t last_digits = ~last_blank & kHighBits;
+  constexpr std::uint64_t kMiddlePairs = ByteBit(2) | ByteBit(5);
+  constexpr std::uint64_t kLastPairs = ByteBit(0) | ByteBit(3);
+  const std::uint64_t halves =
+      ((middle_digits ^ (middle_digits >> 8)) & kMiddlePairs) |
+      ((last_digits ^ (last_digits >> 8)) & kLastPairs);
+  const bool fits = wrong == 0 && halves == 0;
+  parsed.bytes = static_cast<std::int64_t>(
+      ((middle_digits >> 23) & 1) + ((middle_digits >> 47) & 1) +
+      ((last_digits >> 7) & 1) + ((last_digits >> 31) & 1));
   if (!fits) return parsed;
   if (row.size() > kBar) {
     if (row[kBar] != '|') return parsed;
@@ -204,6 +286,13 @@ bool CodeHasF(std::string_view text) {
   return false;
 }
 
+// Whether the text holds no code: blanks alone before its comment.
+bool IsBlankCode(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  return i == text.size() || text[i] == '\'';
+}
+
 bool EqualsLower(std::string_view word, std::string_view lower) {
   if (word.size() != lower.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i) {
@@ -238,17 +327,18 @@ std::string_view NamePart(std::string_view word) {
 
 // Words that begin a line with no label and that emit nothing beside
 // their text.
-bool IsSilentKeyword(std::string_view lower) {
+bool IsSilentKeyword(std::string_view word) {
   static constexpr std::string_view kWords[] = {
       "dat",  "con", "var", "obj",   "pub",   "pri",    "org",   "orgh",
       "orgf", "fit", "res", "ditto", "debug", "alignl", "alignw"};
-  return std::find(std::begin(kWords), std::end(kWords), lower) !=
-         std::end(kWords);
+  return std::any_of(
+      std::begin(kWords), std::end(kWords),
+      [&](std::string_view lower) { return EqualsLower(word, lower); });
 }
 
-bool IsDataKeyword(std::string_view lower) {
-  return lower == "long" || lower == "word" || lower == "byte" ||
-         lower == "file";
+bool IsDataKeyword(std::string_view word) {
+  return EqualsLower(word, "long") || EqualsLower(word, "word") ||
+         EqualsLower(word, "byte") || EqualsLower(word, "file");
 }
 
 bool EndsContinued(std::string_view code) {
@@ -319,6 +409,17 @@ ListedLine* CompilerListingReader::Slot(std::int64_t file, std::int64_t line) {
   // Lines come in order: the range of the last one, or one after it, is
   // the likely one; where they go back, a search finds it.
   const std::vector<KeptRange>& ranges = listing_.kept_ranges;
+  if (range_ < ranges.size()) {
+    const KeptRange& range = ranges[range_];
+    if (line >= range.first && line <= range.last) {
+      return &listing_.kept_lines[static_cast<std::size_t>(range.offset + line -
+                                                           range.first)];
+    }
+    // Between the last range and this one.
+    if (line < range.first && (range_ == 0 || line > ranges[range_ - 1].last)) {
+      return nullptr;
+    }
+  }
   if (range_ > 0 && line <= ranges[range_ - 1].last) {
     range_ = static_cast<std::size_t>(
         std::upper_bound(ranges.begin(), ranges.end(), line,
@@ -505,17 +606,16 @@ void CompilerListingReader::ReadTextRow(std::int64_t address,
   bool continues = false;
   // The words matter to a label's line, and to a SKIPF or EXECF.
   const bool may_branch = CodeHasF(text);
-  if (count == 0 || may_branch) {
+  if ((count == 0 && !IsBlankCode(text)) || may_branch) {
     const std::array<std::string_view, 3> words = FirstWords(code());
     continues = count == 0 && EndsContinued(split.code);
     // Only a line that shows no byte beside its text may be a label's.
     if (count == 0 && !continuation && !continues && !words[0].empty() &&
         NamePart(words[0]).size() == words[0].size()) {
-      const std::string name = Lower(words[0]);
-      if (!IsSilentKeyword(name)) {
-        listing_.labels.emplace_back(ListingNameHash(name), address);
+      if (!IsSilentKeyword(words[0])) {
+        listing_.labels.emplace_back(ListingNameHash(words[0]), address);
         previous_owns_rows_ = !words[1].empty();
-        const bool data = IsDataKeyword(Lower(words[1]));
+        const bool data = IsDataKeyword(words[1]);
         if (previous_owns_rows_ && !data) {
           previous_rows_ =
               1 + std::min(ListingPrefixMarks(split.code), kMostPrefixes);
@@ -554,14 +654,6 @@ CompilerListing CompilerListingReader::Finish() {
   // By hash; of a name defined more than once, the lowest address.
   auto& labels = listing_.labels;
   std::sort(labels.begin(), labels.end());
-  labels.erase(std::unique(labels.begin(), labels.end(),
-                           [](const auto& a, const auto& b) {
-                             return a.first == b.first;
-                           }),
-               labels.end());
-  std::stable_sort(
-      labels.begin(), labels.end(),
-      [](const auto& a, const auto& b) { return a.first < b.first; });
   labels.erase(std::unique(labels.begin(), labels.end(),
                            [](const auto& a, const auto& b) {
                              return a.first == b.first;
