@@ -5,6 +5,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velmo {
 namespace {
 
@@ -62,47 +66,53 @@ struct Row {
   std::string_view text;
 };
 
-// Eight bytes at a time, each byte's high bit telling of that byte:
-constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
-// The bytes of `p[0]` to `p[7]`, the first lowest.
-std::uint64_t LoadWord(const char* p) {
-  std::uint64_t word = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&word, p, 8);
-    return word;
+// Whether columns 5 to 21 of a row (`columns`, at least kBar bytes) hold
+// a cog address and bytes: hex digits or blanks in their columns, blanks
+// between them, each byte's two digits whole; and how many bytes.
+// A listing has a row for every line and long: sixteen columns at a time
+// where the processor has the instructions, else without a branch each.
+bool ColumnsFit(const char* columns, std::int64_t& bytes) {
+#if defined(__SSE2__)
+  const __m128i v =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + kAddressEnd));
+  const __m128i blank = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
+  const __m128i digit =
+      _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)),
+                    _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
+  const __m128i folded = _mm_or_si128(v, _mm_set1_epi8(0x20));
+  const __m128i letter =
+      _mm_and_si128(_mm_cmpgt_epi8(folded, _mm_set1_epi8('a' - 1)),
+                    _mm_cmplt_epi8(folded, _mm_set1_epi8('f' + 1)));
+  const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(blank));
+  const unsigned fitting = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_or_si128(blank, _mm_or_si128(digit, letter))));
+  // Bit i stands for column 5 + i: blanks in columns 5, 9, 12, 15 and 18,
+  // digits or blanks in the others; column 21 blank too.
+  constexpr unsigned kBlanks =
+      1u << 0 | 1u << 4 | 1u << 7 | 1u << 10 | 1u << 13;
+  // Each byte's first digit: columns 10, 13, 16 and 19.
+  constexpr unsigned kFirstDigits = 1u << 5 | 1u << 8 | 1u << 11 | 1u << 14;
+  const unsigned digits = ~blanks & 0xffffu;
+  bytes = ((digits >> 5) & 1) + ((digits >> 8) & 1) + ((digits >> 11) & 1) +
+          ((digits >> 14) & 1);
+  return fitting == 0xffffu && (blanks & kBlanks) == kBlanks &&
+         ((digits ^ (digits >> 1)) & kFirstDigits) == 0 &&
+         columns[kBar - 1] == ' ';
+#else
+  bool fits = true;
+  for (std::size_t i = kAddressEnd; i < kBar; ++i) {
+    const char c = columns[i];
+    fits &= c == ' ' || (kRowColumns[i] == 'x' && HexDigit(c) >= 0);
   }
-  for (int i = 0; i < 8; ++i) {
-    word |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+  bytes = 0;
+  for (std::size_t at = kBytesStart; at < kBar; at += 3) {
+    const bool high = columns[at] != ' ';
+    fits &= high == (columns[at + 1] != ' ');
+    bytes += high;
   }
-  return word;
+  return fits;
+#endif
 }
-
-// Which bytes are not zero, exactly.
-std::uint64_t NonZeroBytes(std::uint64_t x) {
-  return (((x & ~kHighBits) + ~kHighBits) | x) & kHighBits;
-}
-
-// Which bytes, all below 0x80, are at least `low`.
-std::uint64_t AtLeast(std::uint64_t x, unsigned low) {
-  return (x + kEachByte * (0x80 - low)) & kHighBits;
-}
-
-std::uint64_t BlankBytes(std::uint64_t x) {
-  return ~NonZeroBytes(x ^ (kEachByte * ' ')) & kHighBits;
-}
-
-std::uint64_t HexDigitBytes(std::uint64_t x) {
-  const std::uint64_t ascii = x & ~kHighBits;
-  const std::uint64_t digit = AtLeast(ascii, '0') & ~AtLeast(ascii, '9' + 1);
-  const std::uint64_t folded = ascii | (kEachByte * 0x20);
-  const std::uint64_t letter = AtLeast(folded, 'a') & ~AtLeast(folded, 'f' + 1);
-  return (digit | letter) & ~(x & kHighBits);
-}
-
-// The high bit of byte `i` of a word.
-constexpr std::uint64_t ByteBit(int i) { return 0x80ull << (8 * i); }
 
 Row ParseRow(std::string_view row) {
   Row parsed;
@@ -134,53 +144,15 @@ Row ParseRow(std::string_view row) {
     parsed.address = parsed.address * 16 + digit;
   }
   if (digits < 0) return parsed;
-  // The cog address and the bytes, columns 5 to 21: hex digits or blanks
-  // in their columns, each byte's two digits whole. A short row reads as
-  // padded with blanks. Eight columns at a time: a listing has a row for
-  // every line and long.
-  constexpr std::size_t kWords = 24;
+  // A short row reads as padded with blanks.
   const char* columns = row.data();
-  char padded[kWords];
-  if (row.size() < kWords) {
-    std::memset(padded, ' ', kWords);
+  char padded[kBar];
+  if (row.size() < kBar) {
+    std::memset(padded, ' ', kBar);
     std::memcpy(padded, row.data(), row.size());
     columns = padded;
   }
-  const std::uint64_t middle = LoadWord(columns + 8);
-  const std::uint64_t last = LoadWord(columns + 16);
-  const std::uint64_t first = LoadWord(columns);
-  // Blanks in columns 5, 9, 12, 15, 18 and 21; a digit or a blank in the
-  // others.
-  constexpr std::uint64_t kFirstBlank = ByteBit(5);
-  constexpr std::uint64_t kFirstHex = ByteBit(6) | ByteBit(7);
-  constexpr std::uint64_t kMiddleBlank = ByteBit(1) | ByteBit(4) | ByteBit(7);
-  constexpr std::uint64_t kMiddleHex =
-      ByteBit(0) | ByteBit(2) | ByteBit(3) | ByteBit(5) | ByteBit(6);
-  constexpr std::uint64_t kLastBlank = ByteBit(2) | ByteBit(5);
-  constexpr std::uint64_t kLastHex =
-      ByteBit(0) | ByteBit(1) | ByteBit(3) | ByteBit(4);
-  const std::uint64_t first_blank = BlankBytes(first);
-  const std::uint64_t middle_blank = BlankBytes(middle);
-  const std::uint64_t last_blank = BlankBytes(last);
-  const std::uint64_t wrong =
-      (kFirstBlank & ~first_blank) | (kMiddleBlank & ~middle_blank) |
-      (kLastBlank & ~last_blank) |
-      (kFirstHex & ~(first_blank | HexDigitBytes(first))) |
-      (kMiddleHex & ~(middle_blank | HexDigitBytes(middle))) |
-      (kLastHex & ~(last_blank | HexDigitBytes(last)));
-  // The bytes' first digits, columns 10, 13, 16 and 19, and whether each
-  // second digit is there when its first is.
-  const std::uint64_t middle_digits = ~middle_blank & kHighBits;
-  const std::uint64_t last_digits = ~last_blank & kHighBits;
-  constexpr std::uint64_t kMiddlePairs = ByteBit(2) | ByteBit(5);
-  constexpr std::uint64_t kLastPairs = ByteBit(0) | ByteBit(3);
-  const std::uint64_t halves =
-      ((middle_digits ^ (middle_digits >> 8)) & kMiddlePairs) |
-      ((last_digits ^ (last_digits >> 8)) & kLastPairs);
-  const bool fits = wrong == 0 && halves == 0;
-  parsed.bytes = static_cast<std::int64_t>(
-      ((middle_digits >> 23) & 1) + ((middle_digits >> 47) & 1) +
-      ((last_digits >> 7) & 1) + ((last_digits >> 31) & 1));
+  const bool fits = ColumnsFit(columns, parsed.bytes);
   if (!fits) return parsed;
   if (row.size() > kBar) {
     if (row[kBar] != '|') return parsed;
@@ -267,6 +239,22 @@ bool CodeHasF(std::string_view text) {
   // The high bit of each byte that is zero in `x`, exact up to the first.
   auto zeros = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighs; };
   std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time where the processor has the instructions.
+  const __m128i f_byte = _mm_set1_epi8('f');
+  const __m128i quote_byte = _mm_set1_epi8('\'');
+  const __m128i case_bit = _mm_set1_epi8(0x20);
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const unsigned f = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_or_si128(bytes, case_bit), f_byte)));
+    const unsigned quote = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote_byte)));
+    if (quote != 0) return (f & ((quote & (~quote + 1)) - 1)) != 0;
+    if (f != 0) return true;
+  }
+#endif
   for (; std::endian::native == std::endian::little && i + 8 <= text.size();
        i += 8) {
     std::uint64_t word;
