@@ -195,12 +195,9 @@ std::size_t CommentStart(std::string_view text, std::string* code) {
 // A line's code and where its comment begins (npos for none): the code is
 // a view of the text, or, when a string or a brace comment comes first,
 // built in `scratch`.
-// One pass over the code also tells whether it may hold a SKIPF or
-// EXECF (an "f").
 struct SplitText {
   std::string_view code;
   std::size_t comment;
-  bool has_f;
 };
 
 SplitText Split(std::string_view text, std::string& scratch) {
@@ -208,13 +205,11 @@ SplitText Split(std::string_view text, std::string& scratch) {
   const std::string_view code = text.substr(0, quote);
   if (code.find('{') == std::string_view::npos &&
       code.find('"') == std::string_view::npos) {
-    return {code, quote,
-            code.find('f') != std::string_view::npos ||
-                code.find('F') != std::string_view::npos};
+    return {code, quote};
   }
   scratch.clear();
   const std::size_t comment = CommentStart(text, &scratch);
-  return {scratch, comment, true};
+  return {scratch, comment};
 }
 
 std::uint64_t CommentHash(std::string_view text, std::size_t start) {
@@ -384,6 +379,24 @@ CompilerListingReader::CompilerListingReader(ListingSelection selection)
 }
 
 ListedLine* CompilerListingReader::Slot(std::int64_t file, std::int64_t line) {
+  // Most rows are of lines between the kept ranges or in the current one.
+  const std::vector<KeptRange>& ranges = listing_.kept_ranges;
+  if (file >= 0 && file == listing_.source_file && range_ < ranges.size() &&
+      line >= 1) {
+    const KeptRange& range = ranges[range_];
+    if (line >= range.first && line <= range.last) {
+      return &listing_.kept_lines[static_cast<std::size_t>(range.offset + line -
+                                                           range.first)];
+    }
+    if (line < range.first && (range_ == 0 || line > ranges[range_ - 1].last)) {
+      return nullptr;
+    }
+  }
+  return FindSlot(file, line);
+}
+
+ListedLine* CompilerListingReader::FindSlot(std::int64_t file,
+                                            std::int64_t line) {
   if (file < 0 || line < 1) return nullptr;
   if (selection_.source.empty()) {
     std::vector<ListedLine>& lines =
@@ -397,17 +410,6 @@ ListedLine* CompilerListingReader::Slot(std::int64_t file, std::int64_t line) {
   // Lines come in order: the range of the last one, or one after it, is
   // the likely one; where they go back, a search finds it.
   const std::vector<KeptRange>& ranges = listing_.kept_ranges;
-  if (range_ < ranges.size()) {
-    const KeptRange& range = ranges[range_];
-    if (line >= range.first && line <= range.last) {
-      return &listing_.kept_lines[static_cast<std::size_t>(range.offset + line -
-                                                           range.first)];
-    }
-    // Between the last range and this one.
-    if (line < range.first && (range_ == 0 || line > ranges[range_ - 1].last)) {
-      return nullptr;
-    }
-  }
   if (range_ > 0 && line <= ranges[range_ - 1].last) {
     range_ = static_cast<std::size_t>(
         std::upper_bound(ranges.begin(), ranges.end(), line,
