@@ -14,7 +14,6 @@ namespace {
 
 // The columns of a row: "00000 000 00 00 00 00 | text".
 constexpr std::size_t kAddressEnd = 5;
-constexpr std::size_t kBytesStart = 10;
 constexpr std::size_t kBar = 22;
 constexpr std::size_t kTextStart = 24;
 // An instruction takes at most two prefix longs (AUGS and AUGD).
@@ -39,10 +38,6 @@ constexpr std::array<signed char, 256> kHexDigits = [] {
 std::int32_t Narrow(std::int64_t n) { return static_cast<std::int32_t>(n); }
 
 int HexDigit(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
-
-// Which columns before the bar may hold a hex digit ("x") rather than a
-// blank alone.
-constexpr std::string_view kRowColumns = "xxxxx xxx xx xx xx xx ";
 
 bool IsNameByte(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
@@ -99,6 +94,9 @@ bool ColumnsFit(const char* columns, std::int64_t& bytes) {
          ((digits ^ (digits >> 1)) & kFirstDigits) == 0 &&
          columns[kBar - 1] == ' ';
 #else
+  // Which columns may hold a hex digit ("x") rather than a blank alone.
+  constexpr std::string_view kRowColumns = "xxxxx xxx xx xx xx xx ";
+  constexpr std::size_t kBytesStart = 10;
   bool fits = true;
   for (std::size_t i = kAddressEnd; i < kBar; ++i) {
     const char c = columns[i];
@@ -227,7 +225,7 @@ std::uint64_t CommentHash(std::string_view text, std::size_t start) {
 }
 
 // Whether the code of `text`, before its first "'", holds an "f" or an
-// "F": eight bytes at a time, for every row of a listing.
+// "F": sixteen or eight bytes at a time, for every row of a listing.
 bool CodeHasF(std::string_view text) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   constexpr std::uint64_t kHighs = 0x8080808080808080ull;
