@@ -5,12 +5,15 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velmo {
 namespace {
 
 // The columns of a row: "00000 000 00 00 00 00 | text".
 constexpr std::size_t kAddressEnd = 5;
-constexpr std::size_t kBytesStart = 10;
 constexpr std::size_t kBar = 22;
 constexpr std::size_t kTextStart = 24;
 // An instruction takes at most two prefix longs (AUGS and AUGD).
@@ -36,10 +39,6 @@ std::int32_t Narrow(std::int64_t n) { return static_cast<std::int32_t>(n); }
 
 int HexDigit(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
 
-// Which columns before the bar may hold a hex digit ("x") rather than a
-// blank alone.
-constexpr std::string_view kRowColumns = "xxxxx xxx xx xx xx xx ";
-
 bool IsNameByte(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
          (c >= 'A' && c <= 'Z') || c == '_' || c == '.' || c == ':';
@@ -62,43 +61,96 @@ struct Row {
   std::string_view text;
 };
 
+// Whether columns 5 to 21 of a row (`columns`, at least kBar bytes) hold
+// a cog address and bytes: hex digits or blanks in their columns, blanks
+// between them, each byte's two digits whole; and how many bytes.
+// A listing has a row for every line and long: sixteen columns at a time
+// where the processor has the instructions, else without a branch each.
+bool ColumnsFit(const char* columns, std::int64_t& bytes) {
+#if defined(__SSE2__)
+  const __m128i v =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + kAddressEnd));
+  const __m128i blank = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
+  const __m128i digit =
+      _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)),
+                    _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
+  const __m128i folded = _mm_or_si128(v, _mm_set1_epi8(0x20));
+  const __m128i letter =
+      _mm_and_si128(_mm_cmpgt_epi8(folded, _mm_set1_epi8('a' - 1)),
+                    _mm_cmplt_epi8(folded, _mm_set1_epi8('f' + 1)));
+  const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(blank));
+  const unsigned fitting = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_or_si128(blank, _mm_or_si128(digit, letter))));
+  // Bit i stands for column 5 + i: blanks in columns 5, 9, 12, 15 and 18,
+  // digits or blanks in the others; column 21 blank too.
+  constexpr unsigned kBlanks =
+      1u << 0 | 1u << 4 | 1u << 7 | 1u << 10 | 1u << 13;
+  // Each byte's first digit: columns 10, 13, 16 and 19.
+  constexpr unsigned kFirstDigits = 1u << 5 | 1u << 8 | 1u << 11 | 1u << 14;
+  const unsigned digits = ~blanks & 0xffffu;
+  bytes = ((digits >> 5) & 1) + ((digits >> 8) & 1) + ((digits >> 11) & 1) +
+          ((digits >> 14) & 1);
+  return fitting == 0xffffu && (blanks & kBlanks) == kBlanks &&
+         ((digits ^ (digits >> 1)) & kFirstDigits) == 0 &&
+         columns[kBar - 1] == ' ';
+#else
+  // Which columns may hold a hex digit ("x") rather than a blank alone.
+  constexpr std::string_view kRowColumns = "xxxxx xxx xx xx xx xx ";
+  constexpr std::size_t kBytesStart = 10;
+  bool fits = true;
+  for (std::size_t i = kAddressEnd; i < kBar; ++i) {
+    const char c = columns[i];
+    fits &= c == ' ' || (kRowColumns[i] == 'x' && HexDigit(c) >= 0);
+  }
+  bytes = 0;
+  for (std::size_t at = kBytesStart; at < kBar; at += 3) {
+    const bool high = columns[at] != ' ';
+    fits &= high == (columns[at + 1] != ' ');
+    bytes += high;
+  }
+  return fits;
+#endif
+}
+
 Row ParseRow(std::string_view row) {
   Row parsed;
   while (!row.empty() && (row.back() == '\r' || row.back() == ' ')) {
     row.remove_suffix(1);
   }
-  const std::size_t first = row.find_first_not_of(' ');
-  if (first == std::string_view::npos) {
+  if (row.empty()) {
     parsed.kind = Row::Kind::kEmpty;
     return parsed;
   }
-  if (row.substr(first) == "...") {
-    parsed.kind = Row::Kind::kElision;
+  // Only a row that does not begin with its address may be blank or "...".
+  if (HexDigit(row[0]) < 0) {
+    const std::size_t first = row.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+      parsed.kind = Row::Kind::kEmpty;
+      return parsed;
+    }
+    if (row.substr(first) == "...") {
+      parsed.kind = Row::Kind::kElision;
+      return parsed;
+    }
     return parsed;
   }
   if (row.size() < kAddressEnd) return parsed;
+  int digits = 0;
   for (std::size_t i = 0; i < kAddressEnd; ++i) {
     const int digit = HexDigit(row[i]);
-    if (digit < 0) return parsed;
+    digits |= digit;
     parsed.address = parsed.address * 16 + digit;
   }
-  // The cog address and the bytes: hex digits or blanks in their columns,
-  // the bytes whole.
-  const std::size_t end = std::min(row.size(), kBar);
+  if (digits < 0) return parsed;
+  // A short row reads as padded with blanks.
+  const char* columns = row.data();
   char padded[kBar];
-  std::memset(padded, ' ', kBar);
-  std::memcpy(padded, row.data(), end);
-  // No branch per column: a listing has a row for every line and long.
-  bool fits = true;
-  for (std::size_t i = kAddressEnd; i < kBar; ++i) {
-    const char c = padded[i];
-    fits &= c == ' ' || (kRowColumns[i] == 'x' && HexDigit(c) >= 0);
+  if (row.size() < kBar) {
+    std::memset(padded, ' ', kBar);
+    std::memcpy(padded, row.data(), row.size());
+    columns = padded;
   }
-  for (std::size_t at = kBytesStart; at < kBar; at += 3) {
-    const bool high = padded[at] != ' ';
-    fits &= high == (padded[at + 1] != ' ');
-    parsed.bytes += high;
-  }
+  const bool fits = ColumnsFit(columns, parsed.bytes);
   if (!fits) return parsed;
   if (row.size() > kBar) {
     if (row[kBar] != '|') return parsed;
@@ -141,12 +193,9 @@ std::size_t CommentStart(std::string_view text, std::string* code) {
 // A line's code and where its comment begins (npos for none): the code is
 // a view of the text, or, when a string or a brace comment comes first,
 // built in `scratch`.
-// One pass over the code also tells whether it may hold a SKIPF or
-// EXECF (an "f").
 struct SplitText {
   std::string_view code;
   std::size_t comment;
-  bool has_f;
 };
 
 SplitText Split(std::string_view text, std::string& scratch) {
@@ -154,13 +203,11 @@ SplitText Split(std::string_view text, std::string& scratch) {
   const std::string_view code = text.substr(0, quote);
   if (code.find('{') == std::string_view::npos &&
       code.find('"') == std::string_view::npos) {
-    return {code, quote,
-            code.find('f') != std::string_view::npos ||
-                code.find('F') != std::string_view::npos};
+    return {code, quote};
   }
   scratch.clear();
   const std::size_t comment = CommentStart(text, &scratch);
-  return {scratch, comment, true};
+  return {scratch, comment};
 }
 
 std::uint64_t CommentHash(std::string_view text, std::size_t start) {
@@ -178,13 +225,29 @@ std::uint64_t CommentHash(std::string_view text, std::size_t start) {
 }
 
 // Whether the code of `text`, before its first "'", holds an "f" or an
-// "F": eight bytes at a time, for every row of a listing.
+// "F": sixteen or eight bytes at a time, for every row of a listing.
 bool CodeHasF(std::string_view text) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   constexpr std::uint64_t kHighs = 0x8080808080808080ull;
   // The high bit of each byte that is zero in `x`, exact up to the first.
   auto zeros = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighs; };
   std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time where the processor has the instructions.
+  const __m128i f_byte = _mm_set1_epi8('f');
+  const __m128i quote_byte = _mm_set1_epi8('\'');
+  const __m128i case_bit = _mm_set1_epi8(0x20);
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const unsigned f = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_or_si128(bytes, case_bit), f_byte)));
+    const unsigned quote = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote_byte)));
+    if (quote != 0) return (f & ((quote & (~quote + 1)) - 1)) != 0;
+    if (f != 0) return true;
+  }
+#endif
   for (; std::endian::native == std::endian::little && i + 8 <= text.size();
        i += 8) {
     std::uint64_t word;
@@ -202,6 +265,13 @@ bool CodeHasF(std::string_view text) {
     if ((text[i] | 0x20) == 'f') return true;
   }
   return false;
+}
+
+// Whether the text holds no code: blanks alone before its comment.
+bool IsBlankCode(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  return i == text.size() || text[i] == '\'';
 }
 
 bool EqualsLower(std::string_view word, std::string_view lower) {
@@ -238,17 +308,18 @@ std::string_view NamePart(std::string_view word) {
 
 // Words that begin a line with no label and that emit nothing beside
 // their text.
-bool IsSilentKeyword(std::string_view lower) {
+bool IsSilentKeyword(std::string_view word) {
   static constexpr std::string_view kWords[] = {
       "dat",  "con", "var", "obj",   "pub",   "pri",    "org",   "orgh",
       "orgf", "fit", "res", "ditto", "debug", "alignl", "alignw"};
-  return std::find(std::begin(kWords), std::end(kWords), lower) !=
-         std::end(kWords);
+  return std::any_of(
+      std::begin(kWords), std::end(kWords),
+      [&](std::string_view lower) { return EqualsLower(word, lower); });
 }
 
-bool IsDataKeyword(std::string_view lower) {
-  return lower == "long" || lower == "word" || lower == "byte" ||
-         lower == "file";
+bool IsDataKeyword(std::string_view word) {
+  return EqualsLower(word, "long") || EqualsLower(word, "word") ||
+         EqualsLower(word, "byte") || EqualsLower(word, "file");
 }
 
 bool EndsContinued(std::string_view code) {
@@ -306,6 +377,24 @@ CompilerListingReader::CompilerListingReader(ListingSelection selection)
 }
 
 ListedLine* CompilerListingReader::Slot(std::int64_t file, std::int64_t line) {
+  // Most rows are of lines between the kept ranges or in the current one.
+  const std::vector<KeptRange>& ranges = listing_.kept_ranges;
+  if (file >= 0 && file == listing_.source_file && range_ < ranges.size() &&
+      line >= 1) {
+    const KeptRange& range = ranges[range_];
+    if (line >= range.first && line <= range.last) {
+      return &listing_.kept_lines[static_cast<std::size_t>(range.offset + line -
+                                                           range.first)];
+    }
+    if (line < range.first && (range_ == 0 || line > ranges[range_ - 1].last)) {
+      return nullptr;
+    }
+  }
+  return FindSlot(file, line);
+}
+
+ListedLine* CompilerListingReader::FindSlot(std::int64_t file,
+                                            std::int64_t line) {
   if (file < 0 || line < 1) return nullptr;
   if (selection_.source.empty()) {
     std::vector<ListedLine>& lines =
@@ -505,17 +594,16 @@ void CompilerListingReader::ReadTextRow(std::int64_t address,
   bool continues = false;
   // The words matter to a label's line, and to a SKIPF or EXECF.
   const bool may_branch = CodeHasF(text);
-  if (count == 0 || may_branch) {
+  if ((count == 0 && !IsBlankCode(text)) || may_branch) {
     const std::array<std::string_view, 3> words = FirstWords(code());
     continues = count == 0 && EndsContinued(split.code);
     // Only a line that shows no byte beside its text may be a label's.
     if (count == 0 && !continuation && !continues && !words[0].empty() &&
         NamePart(words[0]).size() == words[0].size()) {
-      const std::string name = Lower(words[0]);
-      if (!IsSilentKeyword(name)) {
-        listing_.labels.emplace_back(ListingNameHash(name), address);
+      if (!IsSilentKeyword(words[0])) {
+        listing_.labels.emplace_back(ListingNameHash(words[0]), address);
         previous_owns_rows_ = !words[1].empty();
-        const bool data = IsDataKeyword(Lower(words[1]));
+        const bool data = IsDataKeyword(words[1]);
         if (previous_owns_rows_ && !data) {
           previous_rows_ =
               1 + std::min(ListingPrefixMarks(split.code), kMostPrefixes);
@@ -554,14 +642,6 @@ CompilerListing CompilerListingReader::Finish() {
   // By hash; of a name defined more than once, the lowest address.
   auto& labels = listing_.labels;
   std::sort(labels.begin(), labels.end());
-  labels.erase(std::unique(labels.begin(), labels.end(),
-                           [](const auto& a, const auto& b) {
-                             return a.first == b.first;
-                           }),
-               labels.end());
-  std::stable_sort(
-      labels.begin(), labels.end(),
-      [](const auto& a, const auto& b) { return a.first < b.first; });
   labels.erase(std::unique(labels.begin(), labels.end(),
                            [](const auto& a, const auto& b) {
                              return a.first == b.first;

@@ -132,7 +132,8 @@ class CompilerListingReader {
                     std::int64_t line, std::int64_t address,
                     std::int64_t bytes);
   // Where the line is kept; null when it is not.
-  ListedLine* Slot(std::int64_t file, std::int64_t line);
+  inline ListedLine* Slot(std::int64_t file, std::int64_t line);
+  ListedLine* FindSlot(std::int64_t file, std::int64_t line);
 
   ListingSelection selection_;
   CompilerListing listing_;
