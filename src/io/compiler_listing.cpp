@@ -582,6 +582,9 @@ void CompilerListingReader::ReadTextRow(std::int64_t address,
     listed->prefix_marks = static_cast<std::uint8_t>(
         std::min<std::int64_t>(ListingPrefixMarks(split.code), 255));
     listed->comment_hash = CommentHash(text, split.comment);
+    listed->code_start = listing_.codes.size();
+    AppendBareCode(split.code, listing_.codes);
+    listed->code_size = listing_.codes.size() - listed->code_start;
     if (listed->address < 0 && (bytes > 0 || count == 0)) {
       listed->address = Narrow(first);
     }
@@ -706,6 +709,12 @@ std::string_view ListingCodeOf(std::string_view text, std::string& scratch,
   const SplitText split = Split(text, scratch);
   comment_hash = CommentHash(text, split.comment);
   return split.code;
+}
+
+void AppendBareCode(std::string_view code, std::string& out) {
+  for (const char c : code) {
+    if (c != ' ' && c != '\t' && c != '\r') out.push_back(c);
+  }
 }
 
 std::uint64_t ListingNameHash(std::string_view name) {

@@ -42,6 +42,9 @@ struct ListedLine {
   std::int32_t address = -1;
   // ListingCommentHash of the line's text.
   std::uint64_t comment_hash = 0;
+  // Its code without blanks (AppendBareCode), in CompilerListing::codes.
+  std::size_t code_start = 0;
+  std::size_t code_size = 0;
 
   std::int64_t longs() const {
     return (std::int64_t{bytes} + included_bytes + 3) / 4;
@@ -91,6 +94,8 @@ struct CompilerListing {
   std::vector<KeptRange> kept_ranges;
   std::vector<ListedLine> kept_lines;
   std::vector<ListedBranch> branches;
+  // The code of every line kept, one after the other.
+  std::string codes;
   // Every label's name (hashed, without regard to case) and hub address,
   // by hash; of a name defined more than once (a local label), the lowest
   // address.
@@ -103,6 +108,10 @@ struct CompilerListing {
   const ListedLine* Line(std::size_t file, std::int64_t line) const;
   // The hub address of the label `name`; -1 when there is none.
   std::int64_t LabelAddress(std::string_view name) const;
+  // The line's code, blanks left out.
+  std::string_view Code(const ListedLine& line) const {
+    return std::string_view(codes).substr(line.code_start, line.code_size);
+  }
 };
 
 // The kept line `line` of `ranges` in `lines`, or null.
@@ -180,6 +189,10 @@ std::string ListingCode(std::string_view text);
 // `text`, or of `scratch` where brace comments or strings had to go.
 std::string_view ListingCodeOf(std::string_view text, std::string& scratch,
                                std::uint64_t& comment_hash);
+
+// Appends the code to `out` without its blanks: where a macro stood, the
+// listing shows the blanks around it and those of its text.
+void AppendBareCode(std::string_view code, std::string& out);
 
 // The "##" that a line's code holds, each counted once.
 std::int64_t ListingPrefixMarks(std::string_view code);

@@ -67,13 +67,15 @@ class Comparison {
         lines_(counted.lines()) {}
 
   // The first counted line of a closed block whose comment the listing
-  // does not show; 0 when each is there.
+  // does not show, or whose code no macro could have made of the
+  // source's; 0 when each is there.
   std::int64_t FirstStrangeLine() const {
     for (const CountedBlock& block : counted_.blocks()) {
       for (std::size_t i = block.first_line; i < block.end_line; ++i) {
         const CountedLine& line = lines_[i];
         const ListedLine* listed = listing_.Line(source_, line.line);
-        if (listed == nullptr || listed->comment_hash != line.comment_hash) {
+        if (listed == nullptr || listed->comment_hash != line.comment_hash ||
+            !MacrosCouldMake(counted_.Code(line), listing_.Code(*listed))) {
           return line.line;
         }
       }
@@ -256,6 +258,48 @@ class DiscardingOutputFile : public OutputFile {
 };
 
 }  // namespace
+
+bool MacrosCouldMake(std::string_view source, std::string_view listed) {
+  if (source == listed) return true;
+  auto is_word = [](char c) { return IsAlphanumeric(c) || c == '_'; };
+  std::size_t at = 0;  // where the listed code is still to match
+  bool after_name = false;
+  for (std::size_t i = 0;;) {
+    // The piece up to the next name, which the listing shows as it is.
+    const std::size_t start = i;
+    std::size_t name_end = i;
+    while (i < source.size()) {
+      if (!is_word(source[i])) {
+        ++i;
+        continue;
+      }
+      bool name = false;
+      for (name_end = i; name_end < source.size() && is_word(source[name_end]);
+           ++name_end) {
+        name |= !IsAsciiDigit(source[name_end]);
+      }
+      if (name) break;
+      i = name_end;
+    }
+    const std::string_view piece = source.substr(start, i - start);
+    if (i == source.size()) {
+      // The last piece ends the listed code; a first and only one is all.
+      if (!after_name) return listed.substr(at) == piece;
+      return listed.size() - at >= piece.size() && listed.ends_with(piece);
+    }
+    if (!after_name) {
+      if (!listed.substr(at).starts_with(piece)) return false;
+      at += piece.size();
+    } else {
+      // Leftmost, which leaves the most room to the pieces after it.
+      const std::size_t found = listed.find(piece, at);
+      if (found == std::string_view::npos) return false;
+      at = found + piece.size();
+    }
+    i = name_end;
+    after_name = true;
+  }
+}
 
 std::unique_ptr<AgainstListing> OpenAgainstListing(FileSystem& fs,
                                                    const std::string& name,

@@ -30,9 +30,16 @@ std::unique_ptr<AgainstListing> OpenAgainstListing(FileSystem& fs,
 // After the source: reads the listing, then writes every difference as an
 // error on standard error and gives the run's status for them; kStopped,
 // with its one line, for a listing that is none or not of this source as
-// it stands (the comments of the blocks' lines tell).
+// it stands (the blocks' lines tell: their comments, which no macro
+// changes, and what no macro could make of their code).
 ExitStatus CompareWithListing(RunState& state, const CountedBlocks& counted,
                               AgainstListing& against);
+
+// Whether the preprocessor could have made the listed code of the
+// source's (both without blanks): a macro puts any text in place of a name,
+// a run of letters, digits and "_" not all digits (a macro FF also makes
+// "$FF" "$3"); the rest of the code stands in the listing as it is.
+bool MacrosCouldMake(std::string_view source, std::string_view listed);
 
 // An output that keeps nothing: --against alone writes no file.
 std::unique_ptr<OutputFile> MakeDiscardingOutputFile();

@@ -45,8 +45,11 @@ void CountedBlocks::InstructionLine(RunState& state,
       ListingCodeOf(line.text, scratch_, comment_hash);
   bool more = false;
   const std::string_view word = FirstWord(code, more);
+  const std::size_t code_start = codes_.size();
+  AppendBareCode(code, codes_);
   lines_.push_back({state.place.line, line.longs, comment_hash,
-                    ListingPrefixMarks(code), CallsDebug(word),
+                    ListingPrefixMarks(code), code_start,
+                    codes_.size() - code_start, CallsDebug(word),
                     !word.empty() && !more});
 }
 

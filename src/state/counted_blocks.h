@@ -21,6 +21,9 @@ struct CountedLine {
   std::uint64_t comment_hash;
   // The "##" in its code, brace comments left out.
   std::int64_t code_marks;
+  // Its code without blanks, in CountedBlocks::codes().
+  std::size_t code_start;
+  std::size_t code_size;
   bool debug;        // its code calls debug()
   bool single_word;  // its code is one word
 };
@@ -47,10 +50,14 @@ class CountedBlocks : public RunObserver {
 
   const std::vector<CountedLine>& lines() const { return lines_; }
   const std::vector<CountedBlock>& blocks() const { return blocks_; }
+  std::string_view Code(const CountedLine& line) const {
+    return std::string_view(codes_).substr(line.code_start, line.code_size);
+  }
 
  private:
   std::vector<CountedLine> lines_;
   std::vector<CountedBlock> blocks_;
+  std::string codes_;            // the code of every line, one after the other
   std::size_t block_start_ = 0;  // the open block's first line
   std::string scratch_;
 };

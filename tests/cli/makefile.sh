@@ -77,6 +77,18 @@ build check
 check "make check when stale" 2 "$status"
 check "make check says so" 1 "$(grep -c 'velmo: DEMO.VLM is out of date' <<<"$log")"
 
+# make verify tells a stale or missing DEMO.VLM before the compiler, which
+# includes it, runs; and does not write it.
+for state in "out of date" missing; do
+  [ "$state" = missing ] && build clean
+  build verify FLEXSPIN="echo compiling"
+  check "make verify, DEMO.VLM $state" 2 "$status"
+  check "make verify says so ($log)" 1 "$(grep -c "^velmo: DEMO.VLM is $state" <<<"$log")"
+  check "before the compiler runs" 0 "$(grep -c '^compiling' <<<"$log")"
+done
+check "make verify writes no DEMO.VLM" absent \
+  "$([ -e "$work/DEMO.VLM" ] && echo present || echo absent)"
+
 # The rule the guide and the README quote is the Makefile's.
 for doc in docs/guide.md README.md; do
   awk '/^```make/ { inside = 1; next } /^```/ { inside = 0 } inside' \
