@@ -8,18 +8,10 @@
 #   bench/against.sh [--smoke] [path/to/velmo]
 # --smoke: a 1 MB source and three runs, no target checked.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-smoke=0
-if [ "${1:-}" = --smoke ]; then smoke=1; shift; fi
-velmo=$(cd "$(dirname "${1:-$here/../build/velmo}")" && pwd)/$(basename "${1:-velmo}")
-[ -x "$velmo" ] || { echo "no velmo at $velmo: build it first"; exit 1; }
-out=$here/out
-mkdir -p "$out"
-cp "$here/../examples/VELMO.INI" "$out/VELMO.INI"
+source "$(dirname "$0")/common.bash" "$@"
 megabytes=10 runs=11
 if [ "$smoke" = 1 ]; then megabytes=1 runs=3; fi
-name=realistic_${megabytes}mb
-[ -f "$out/$name.spin2" ] || python3 "$here/generate.py" realistic "$megabytes" "$out/$name.spin2"
+realistic_source
 python3 "$here/fake_listing.py" "$out/$name.spin2" "$out/$name.lst"
 (cd "$out" && "$velmo" -q "$name")  # the output that --check compares with
 messages=$(cd "$out" && "$velmo" -q --check --against="$name.lst" "$name" 2>&1 | wc -l) || true

@@ -6,18 +6,10 @@
 #   bench/listing.sh [--smoke] [path/to/velmo]
 # --smoke: a 4 MB source and three runs, no target checked (for CI).
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-smoke=0
-if [ "${1:-}" = --smoke ]; then smoke=1; shift; fi
-velmo=$(cd "$(dirname "${1:-$here/../build/velmo}")" && pwd)/$(basename "${1:-velmo}")
-[ -x "$velmo" ] || { echo "no velmo at $velmo: build it first"; exit 1; }
-out=$here/out
-mkdir -p "$out"
-cp "$here/../examples/VELMO.INI" "$out/VELMO.INI"
+source "$(dirname "$0")/common.bash" "$@"
 megabytes=100 runs=11
 if [ "$smoke" = 1 ]; then megabytes=4 runs=3; fi
-name=realistic_${megabytes}mb
-[ -f "$out/$name.spin2" ] || python3 "$here/generate.py" realistic "$megabytes" "$out/$name.spin2"
+realistic_source
 cat "$out/$name.spin2" >/dev/null  # in the page cache for both
 
 seconds() {  # the wall time of one run of velmo with the given words

@@ -7,11 +7,7 @@
 #   and a "##" added inside a #define used in its block each make it fail,
 #   naming the line.
 source "$(dirname "$0")/lib.bash" "$1"
-flexspin=${FLEXSPIN:-$(command -v flexspin || true)}
-if [ -z "$flexspin" ] || [ ! -x "$flexspin" ]; then
-  echo "no flexspin (set FLEXSPIN or put it on the PATH): skipped"
-  exit 77
-fi
+need_flexspin
 command -v make >/dev/null || { echo "make not found: skipped"; exit 77; }
 
 # What the check says, and nothing else of velmo's.

@@ -10,11 +10,7 @@
 #   for the line (the binary with the line against the binary without it),
 #   or what else it does.
 source "$(dirname "$0")/lib.bash" "$1"
-flexspin=${FLEXSPIN:-$(command -v flexspin || true)}
-if [ -z "$flexspin" ] || [ ! -x "$flexspin" ]; then
-  echo "no flexspin (set FLEXSPIN or put it on the PATH): skipped"
-  exit 77
-fi
+need_flexspin
 command -v od >/dev/null || { echo "od not found: skipped"; exit 77; }
 
 compile() {  # directory, program; sets $status and $log

@@ -77,3 +77,13 @@ finish() {
   echo "$failures checks failed"
   exit 1
 }
+
+# Sets $flexspin to the Spin2 compiler, from FLEXSPIN or the PATH, or ends
+# the script as skipped where there is none.
+need_flexspin() {
+  flexspin=${FLEXSPIN:-$(command -v flexspin || true)}
+  if [ -z "$flexspin" ] || [ ! -x "$flexspin" ]; then
+    echo "no flexspin (set FLEXSPIN or put it on the PATH): skipped"
+    exit 77
+  fi
+}
