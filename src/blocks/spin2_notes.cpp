@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -373,17 +375,37 @@ std::string_view CodeOf(const Settings& settings, std::string_view line) {
   return line.substr(0, at);
 }
 
+// Eight bytes of `text` from `at`, as one word.
+std::uint64_t WordAt(std::string_view text, std::size_t at) {
+  std::uint64_t word;
+  std::memcpy(&word, text.data() + at, sizeof word);
+  return word;
+}
+
+constexpr std::uint64_t kEachByte = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// Whether a byte of `word` is below `limit` (at most 128).
+constexpr bool HasByteBelow(std::uint64_t word, std::uint64_t limit) {
+  return ((word - kEachByte * limit) & ~word & kHighBits) != 0;
+}
+
 // Where the line that ends at `stop` in `text` begins: after the line end
-// before it, or at the start.
+// before it, or at the start. Eight bytes at a time while none of them is
+// a control byte: the lines before a block can be long comments.
 std::size_t LineStart(std::string_view text, std::size_t stop) {
   std::size_t begin = stop;
-  while (begin > 0) {
-    // One test for most bytes: a line end is below every printable one.
-    const unsigned char c = static_cast<unsigned char>(text[begin - 1]);
-    if (c <= '\r' && (c == '\n' || c == '\r')) break;
-    --begin;
+  for (;;) {
+    while (begin >= 8 && !HasByteBelow(WordAt(text, begin - 8), '\r' + 1)) {
+      begin -= 8;
+    }
+    const std::size_t floor = begin >= 8 ? begin - 8 : 0;
+    for (; begin > floor; --begin) {
+      const char c = text[begin - 1];
+      if (c == '\n' || c == '\r') return begin;
+    }
+    if (begin == 0) return 0;
   }
-  return begin;
 }
 
 // The label a line in column 1 begins with; empty for an indented line.
