@@ -390,6 +390,21 @@ constexpr bool HasByteBelow(std::uint64_t word, std::uint64_t limit) {
   return ((word - kEachByte * limit) & ~word & kHighBits) != 0;
 }
 
+// Whether `text` holds the lower-case letter `letter` in either case.
+bool HoldsLetter(std::string_view text, char letter) {
+  const std::uint64_t folded = kEachByte * static_cast<unsigned char>(letter);
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    if (HasByteBelow((WordAt(text, at) | kEachByte * 0x20) ^ folded, 1)) {
+      return true;
+    }
+  }
+  for (; at < text.size(); ++at) {
+    if (LowerAscii(text[at]) == letter) return true;
+  }
+  return false;
+}
+
 // Where the line that ends at `stop` in `text` begins: after the line end
 // before it, or at the start. Eight bytes at a time while none of them is
 // a control byte: the lines before a block can be long comments.
@@ -455,6 +470,8 @@ bool EmitsCode(std::string_view code) {
 // Whether one of the first three words of code (a label, a condition, the
 // instruction) is skipf or execf, by their look alone.
 bool MayHoldUse(std::string_view code) {
+  // Both end in "f": most lines hold none, told eight bytes at a time.
+  if (!HoldsLetter(code, 'f')) return false;
   std::size_t at = 0;
   for (int word = 0; word < 3; ++word) {
     while (at < code.size() && IsBlank(code[at])) ++at;
