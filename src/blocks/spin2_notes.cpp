@@ -566,6 +566,7 @@ void NoteUse(RunState& state, SourceNotes& notes, const PatternUse& use,
 
 // At the block end: each use against each constant it names.
 void NoteUses(RunState& state, SourceNotes& notes) {
+  if (notes.block.uses.empty()) return;  // most blocks: no names to build
   const BlockState& block = state.block;
   const Settings& settings = state.settings;
   std::bitset<kMaxLabels + 1> named;
