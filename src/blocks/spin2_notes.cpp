@@ -267,13 +267,22 @@ bool MayBeginCountWord(std::string_view code) {
   if (code.size() < 3) return false;
   const std::uint32_t key =
       Packed(LowerAscii(code[0]), LowerAscii(code[1]), LowerAscii(code[2]));
-  static constexpr std::string_view kStarts[] = {"lon", "wor", "byt", "res",
-                                                 "fil", "asm", "org", "ali",
-                                                 "fit", "if_", "_re"};
-  for (std::string_view start : kStarts) {
-    if (key == Packed(start[0], start[1], start[2])) return true;
+  switch (key) {
+    case Packed('l', 'o', 'n'):
+    case Packed('w', 'o', 'r'):
+    case Packed('b', 'y', 't'):
+    case Packed('r', 'e', 's'):
+    case Packed('f', 'i', 'l'):
+    case Packed('a', 's', 'm'):
+    case Packed('o', 'r', 'g'):
+    case Packed('a', 'l', 'i'):
+    case Packed('f', 'i', 't'):
+    case Packed('i', 'f', '_'):
+    case Packed('_', 'r', 'e'):
+      return true;
+    default:
+      return false;
   }
-  return false;
 }
 
 // A line whose marks were recorded, `longs` of them per column, from
