@@ -129,7 +129,7 @@ void ReadSource(RunState& state, LineReader& source) {
       bytes = LineBytes(line, plan);
     }
     first = false;
-    whole = state.observers.SourceLine(state, line);
+    whole = state.observers.SourceLine(state, line, bytes);
     const bool outside = state.block.label_set.empty();
     if (!line.empty()) RouteLine(state, line, bytes);
     if (outside && !state.block.label_set.empty()) {

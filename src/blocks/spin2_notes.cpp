@@ -642,13 +642,19 @@ void NoteColumnGaps(RunState& state, SourceNotes& notes,
   }
 }
 
+// Whether `line` holds a "{": its masks tell, where it has them.
+bool HoldsBrace(std::string_view line, const LineBytes& bytes) {
+  if (bytes.whole()) return bytes.Of('{') != 0;
+  return line.find('{') != std::string_view::npos;
+}
+
 void TrackSpin2Line(SourceNotes& notes, std::string_view line,
-                    std::int64_t number) {
+                    const LineBytes& bytes, std::int64_t number) {
   TrackConditional(notes.conditional, line, number);
   BraceComment& comment = notes.comment;
   notes.line_in_comment = false;
   notes.line_may_open_comment = false;
-  if (comment.depth == 0 && line.find('{') == std::string_view::npos) return;
+  if (comment.depth == 0 && !HoldsBrace(line, bytes)) return;
   notes.line_may_open_comment = true;
   bool touched = comment.depth > 0;
   bool code = false;  // a byte of code outside every comment
@@ -1173,8 +1179,9 @@ struct NameHashes {
 
 }  // namespace
 
-bool Spin2Notes::SourceLine(RunState& state, std::string_view line) {
-  TrackSpin2Line(notes_, line, state.place.line);
+bool Spin2Notes::SourceLine(RunState& state, std::string_view line,
+                            const LineBytes& bytes) {
+  TrackSpin2Line(notes_, line, bytes, state.place.line);
   return notes_.InBraceComment();
 }
 

@@ -51,8 +51,10 @@ class RunObserver {
   virtual bool FollowsSpin2Comments() const { return false; }
   // A source line about to be routed (also an empty one), numbered as the
   // run's place says. True when the next line must be read whole though it
-  // lies outside a block.
-  virtual bool SourceLine(RunState&, std::string_view) { return false; }
+  // lies outside a block. `bytes` tells where its chosen bytes stand.
+  virtual bool SourceLine(RunState&, std::string_view, const LineBytes&) {
+    return false;
+  }
   // A definition line whose name does not begin with a letter, passed
   // over: `name_text` is its text after the comment byte.
   virtual void DefinitionPassedOver(RunState&, std::string_view) {}
@@ -109,9 +111,11 @@ class RunObservers {
     return false;
   }
   // True when an observer wants the next line read whole.
-  bool SourceLine(RunState& state, std::string_view line) {
+  bool SourceLine(RunState& state, std::string_view line,
+                  const LineBytes& bytes) {
     bool whole = false;
-    for (const auto& o : list_) whole = o->SourceLine(state, line) || whole;
+    for (const auto& o : list_)
+      whole = o->SourceLine(state, line, bytes) || whole;
     return whole;
   }
   // Tells every observer `Event`, a member of RunObserver:
