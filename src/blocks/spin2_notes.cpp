@@ -785,7 +785,7 @@ bool AnnotationAfterTab(const RunState& state, std::string_view line) {
 // comment byte stands in a "..." string or a { } comment of the line, so
 // a compiler's comment begins later. '"' or '{' for which, else 0.
 char CommentByteQuoted(const RunState& state, const SourceNotes& notes,
-                       std::string_view line) {
+                       std::string_view line, const LineBytes* bytes) {
   const std::string& marker = state.settings.comment_string;
   // A line whose code lies in a comment, or that begins in one, is noted
   // as such.
@@ -796,7 +796,8 @@ char CommentByteQuoted(const RunState& state, const SourceNotes& notes,
   }
   // Most lines hold neither a brace nor a quote.
   if (!notes.line_may_open_comment &&
-      line.find('"') == std::string_view::npos) {
+      (bytes && bytes->Tells('"') ? bytes->Of('"') == 0
+                                  : line.find('"') == std::string_view::npos)) {
     return 0;
   }
   const char comment = marker.front();
@@ -842,9 +843,10 @@ void NoteHeldUnannotated(RunState& state, SourceNotes& notes) {
 constexpr std::size_t kMostHeldNotes = 4096;
 
 void NoteInstructionLine(RunState& state, SourceNotes& notes,
-                         std::string_view line, std::string_view annotation) {
+                         std::string_view line, std::string_view annotation,
+                         const LineBytes* bytes) {
   BlockNotes& block_notes = notes.block;
-  if (const char quote = CommentByteQuoted(state, notes, line)) {
+  if (const char quote = CommentByteQuoted(state, notes, line, bytes)) {
     const std::string& marker = state.settings.comment_string;
     Note(state, "the " + marker +
                     (quote == '"' ? " inside \"...\"" : " inside { }") +
@@ -1231,7 +1233,8 @@ void Spin2Notes::InstructionLineBegins(RunState& state,
   const bool has_mark =
       line.annotation.find_first_not_of(' ') != std::string_view::npos;
   NoteInstructionLine(state, notes_, line.text,
-                      has_mark ? line.annotation : std::string_view());
+                      has_mark ? line.annotation : std::string_view(),
+                      line.bytes);
 }
 
 void Spin2Notes::InstructionLine(RunState& state,

@@ -30,6 +30,7 @@ struct InstructionLineEvent {
   std::string_view annotation;
   int longs = 0;  // the longs it counted; 0 when it marked nothing
   bool commented_out = false;
+  const LineBytes* bytes = nullptr;  // the masks of `text`
 };
 
 // A diagnostic or note as standard error shows it: "FILE:LINE: KIND:
