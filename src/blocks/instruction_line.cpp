@@ -368,8 +368,8 @@ void ReadInstructionLine(RunState& state, std::string_view line,
   const bool annotated = parts.marker > 1 && parts.marker < Length(parts.code);
   const std::string_view code =
       annotated ? Prefix(parts.code, parts.marker - 1) : std::string_view();
-  InstructionLineEvent event{written, code, parts.annotation, 0,
-                             parts.commented_out};
+  InstructionLineEvent event{
+      written, code, parts.annotation, 0, parts.commented_out, &bytes};
   state.observers.Tell<&RunObserver::InstructionLineBegins>(
       state, std::as_const(event));
   if (!parts.annotation.empty()) {

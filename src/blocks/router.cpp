@@ -76,11 +76,16 @@ Marker FindMarker(std::string_view line, const Settings& settings,
   return {FirstFrom(bytes.Matches(kExecfText), 0), false};
 }
 
-LineBytePlan LinePlan(const Settings& settings) {
+LineBytePlan LinePlan(const Settings& settings, bool quotes) {
   LineBytePlan plan;
   plan.AddText(settings.comment_string);
   plan.AddText(settings.skipf_string);
   plan.AddText(settings.execf_string);
+  if (quotes) {
+    LineBytePlan with_quotes = plan;
+    with_quotes.AddText("#{\"");
+    if (with_quotes.usable()) return with_quotes;
+  }
   plan.AddText("#{");
   return plan;
 }
@@ -113,7 +118,8 @@ void ReadSource(RunState& state, LineReader& source) {
       MarkerFilter(state.settings, state.observers.FollowsSpin2Comments());
   bool first = true;   // the first line is read whole, for its mark
   bool whole = false;  // an observer wants the next line read whole
-  const LineBytePlan plan = LinePlan(state.settings);
+  const LineBytePlan plan =
+      LinePlan(state.settings, state.observers.FollowsSpin2Comments());
   while (!source.AtEndOfFile()) {
     // Outside a block only a line with a marker does anything (or, for an
     // observer, one that may open or close a comment or a condition).
@@ -129,7 +135,7 @@ void ReadSource(RunState& state, LineReader& source) {
       bytes = LineBytes(line, plan);
     }
     first = false;
-    whole = state.observers.SourceLine(state, line);
+    whole = state.observers.SourceLine(state, line, bytes);
     const bool outside = state.block.label_set.empty();
     if (!line.empty()) RouteLine(state, line, bytes);
     if (outside && !state.block.label_set.empty()) {

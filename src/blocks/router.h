@@ -29,8 +29,9 @@ Marker FindMarker(std::string_view line, const Settings& settings,
 
 // The bytes that the steps after the line reader look for: the comment
 // marker, the SKIPF and EXECF markers (texts kCommentText, kSkipfText and
-// kExecfText of the plan), "#" and "{".
-LineBytePlan LinePlan(const Settings& settings);
+// kExecfText of the plan), "#" and "{"; with `quotes`, also '"' where the
+// plan has room for it.
+LineBytePlan LinePlan(const Settings& settings, bool quotes = false);
 
 // What a line must hold to be able to hold a marker: the two bytes that
 // both markers begin with, or else either marker's first byte; and, for

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -265,13 +267,22 @@ bool MayBeginCountWord(std::string_view code) {
   if (code.size() < 3) return false;
   const std::uint32_t key =
       Packed(LowerAscii(code[0]), LowerAscii(code[1]), LowerAscii(code[2]));
-  static constexpr std::string_view kStarts[] = {"lon", "wor", "byt", "res",
-                                                 "fil", "asm", "org", "ali",
-                                                 "fit", "if_", "_re"};
-  for (std::string_view start : kStarts) {
-    if (key == Packed(start[0], start[1], start[2])) return true;
+  switch (key) {
+    case Packed('l', 'o', 'n'):
+    case Packed('w', 'o', 'r'):
+    case Packed('b', 'y', 't'):
+    case Packed('r', 'e', 's'):
+    case Packed('f', 'i', 'l'):
+    case Packed('a', 's', 'm'):
+    case Packed('o', 'r', 'g'):
+    case Packed('a', 'l', 'i'):
+    case Packed('f', 'i', 't'):
+    case Packed('i', 'f', '_'):
+    case Packed('_', 'r', 'e'):
+      return true;
+    default:
+      return false;
   }
-  return false;
 }
 
 // A line whose marks were recorded, `longs` of them per column, from
@@ -373,17 +384,52 @@ std::string_view CodeOf(const Settings& settings, std::string_view line) {
   return line.substr(0, at);
 }
 
+// Eight bytes of `text` from `at`, as one word.
+std::uint64_t WordAt(std::string_view text, std::size_t at) {
+  std::uint64_t word;
+  std::memcpy(&word, text.data() + at, sizeof word);
+  return word;
+}
+
+constexpr std::uint64_t kEachByte = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// Whether a byte of `word` is below `limit` (at most 128).
+constexpr bool HasByteBelow(std::uint64_t word, std::uint64_t limit) {
+  return ((word - kEachByte * limit) & ~word & kHighBits) != 0;
+}
+
+// Whether `text` holds the lower-case letter `letter` in either case.
+bool HoldsLetter(std::string_view text, char letter) {
+  const std::uint64_t folded = kEachByte * static_cast<unsigned char>(letter);
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    if (HasByteBelow((WordAt(text, at) | kEachByte * 0x20) ^ folded, 1)) {
+      return true;
+    }
+  }
+  for (; at < text.size(); ++at) {
+    if (LowerAscii(text[at]) == letter) return true;
+  }
+  return false;
+}
+
 // Where the line that ends at `stop` in `text` begins: after the line end
-// before it, or at the start.
+// before it, or at the start. Eight bytes at a time while none of them is
+// a control byte: the lines before a block can be long comments.
 std::size_t LineStart(std::string_view text, std::size_t stop) {
   std::size_t begin = stop;
-  while (begin > 0) {
-    // One test for most bytes: a line end is below every printable one.
-    const unsigned char c = static_cast<unsigned char>(text[begin - 1]);
-    if (c <= '\r' && (c == '\n' || c == '\r')) break;
-    --begin;
+  for (;;) {
+    while (begin >= 8 && !HasByteBelow(WordAt(text, begin - 8), '\r' + 1)) {
+      begin -= 8;
+    }
+    const std::size_t floor = begin >= 8 ? begin - 8 : 0;
+    for (; begin > floor; --begin) {
+      const char c = text[begin - 1];
+      if (c == '\n' || c == '\r') return begin;
+    }
+    if (begin == 0) return 0;
   }
-  return begin;
 }
 
 // The label a line in column 1 begins with; empty for an indented line.
@@ -433,6 +479,8 @@ bool EmitsCode(std::string_view code) {
 // Whether one of the first three words of code (a label, a condition, the
 // instruction) is skipf or execf, by their look alone.
 bool MayHoldUse(std::string_view code) {
+  // Both end in "f": most lines hold none, told eight bytes at a time.
+  if (!HoldsLetter(code, 'f')) return false;
   std::size_t at = 0;
   for (int word = 0; word < 3; ++word) {
     while (at < code.size() && IsBlank(code[at])) ++at;
@@ -527,6 +575,7 @@ void NoteUse(RunState& state, SourceNotes& notes, const PatternUse& use,
 
 // At the block end: each use against each constant it names.
 void NoteUses(RunState& state, SourceNotes& notes) {
+  if (notes.block.uses.empty()) return;  // most blocks: no names to build
   const BlockState& block = state.block;
   const Settings& settings = state.settings;
   std::bitset<kMaxLabels + 1> named;
@@ -593,13 +642,19 @@ void NoteColumnGaps(RunState& state, SourceNotes& notes,
   }
 }
 
+// Whether `line` holds a "{": its masks tell, where it has them.
+bool HoldsBrace(std::string_view line, const LineBytes& bytes) {
+  if (bytes.whole()) return bytes.Of('{') != 0;
+  return line.find('{') != std::string_view::npos;
+}
+
 void TrackSpin2Line(SourceNotes& notes, std::string_view line,
-                    std::int64_t number) {
+                    const LineBytes& bytes, std::int64_t number) {
   TrackConditional(notes.conditional, line, number);
   BraceComment& comment = notes.comment;
   notes.line_in_comment = false;
   notes.line_may_open_comment = false;
-  if (comment.depth == 0 && line.find('{') == std::string_view::npos) return;
+  if (comment.depth == 0 && !HoldsBrace(line, bytes)) return;
   notes.line_may_open_comment = true;
   bool touched = comment.depth > 0;
   bool code = false;  // a byte of code outside every comment
@@ -730,7 +785,7 @@ bool AnnotationAfterTab(const RunState& state, std::string_view line) {
 // comment byte stands in a "..." string or a { } comment of the line, so
 // a compiler's comment begins later. '"' or '{' for which, else 0.
 char CommentByteQuoted(const RunState& state, const SourceNotes& notes,
-                       std::string_view line) {
+                       std::string_view line, const LineBytes* bytes) {
   const std::string& marker = state.settings.comment_string;
   // A line whose code lies in a comment, or that begins in one, is noted
   // as such.
@@ -741,7 +796,8 @@ char CommentByteQuoted(const RunState& state, const SourceNotes& notes,
   }
   // Most lines hold neither a brace nor a quote.
   if (!notes.line_may_open_comment &&
-      line.find('"') == std::string_view::npos) {
+      (bytes && bytes->Tells('"') ? bytes->Of('"') == 0
+                                  : line.find('"') == std::string_view::npos)) {
     return 0;
   }
   const char comment = marker.front();
@@ -787,9 +843,10 @@ void NoteHeldUnannotated(RunState& state, SourceNotes& notes) {
 constexpr std::size_t kMostHeldNotes = 4096;
 
 void NoteInstructionLine(RunState& state, SourceNotes& notes,
-                         std::string_view line, std::string_view annotation) {
+                         std::string_view line, std::string_view annotation,
+                         const LineBytes* bytes) {
   BlockNotes& block_notes = notes.block;
-  if (const char quote = CommentByteQuoted(state, notes, line)) {
+  if (const char quote = CommentByteQuoted(state, notes, line, bytes)) {
     const std::string& marker = state.settings.comment_string;
     Note(state, "the " + marker +
                     (quote == '"' ? " inside \"...\"" : " inside { }") +
@@ -1124,8 +1181,9 @@ struct NameHashes {
 
 }  // namespace
 
-bool Spin2Notes::SourceLine(RunState& state, std::string_view line) {
-  TrackSpin2Line(notes_, line, state.place.line);
+bool Spin2Notes::SourceLine(RunState& state, std::string_view line,
+                            const LineBytes& bytes) {
+  TrackSpin2Line(notes_, line, bytes, state.place.line);
   return notes_.InBraceComment();
 }
 
@@ -1175,7 +1233,8 @@ void Spin2Notes::InstructionLineBegins(RunState& state,
   const bool has_mark =
       line.annotation.find_first_not_of(' ') != std::string_view::npos;
   NoteInstructionLine(state, notes_, line.text,
-                      has_mark ? line.annotation : std::string_view());
+                      has_mark ? line.annotation : std::string_view(),
+                      line.bytes);
 }
 
 void Spin2Notes::InstructionLine(RunState& state,

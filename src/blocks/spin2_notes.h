@@ -19,7 +19,8 @@ namespace velmo {
 class Spin2Notes : public RunObserver {
  public:
   bool FollowsSpin2Comments() const override { return true; }
-  bool SourceLine(RunState& state, std::string_view line) override;
+  bool SourceLine(RunState& state, std::string_view line,
+                  const LineBytes& bytes) override;
   void DefinitionPassedOver(RunState& state,
                             std::string_view name_text) override;
   void LabelDefined(RunState& state, std::string_view line,

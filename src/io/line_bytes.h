@@ -79,6 +79,8 @@ class LineBytes {
 
   // The line has masks: the plan is usable and the line at most kWidth.
   bool whole() const { return whole_; }
+  // The masks tell where `c` stands: the line has them, and `c` is planned.
+  bool Tells(char c) const { return whole_ && plan_->Slot(c) >= 0; }
   // Bit i: byte i of the line is `c`, a byte of the plan.
   std::uint64_t Of(char c) const {
     return masks_[static_cast<std::size_t>(plan_->Slot(c))];

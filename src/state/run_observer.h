@@ -30,6 +30,7 @@ struct InstructionLineEvent {
   std::string_view annotation;
   int longs = 0;  // the longs it counted; 0 when it marked nothing
   bool commented_out = false;
+  const LineBytes* bytes = nullptr;  // the masks of `text`
 };
 
 // A diagnostic or note as standard error shows it: "FILE:LINE: KIND:
@@ -51,8 +52,10 @@ class RunObserver {
   virtual bool FollowsSpin2Comments() const { return false; }
   // A source line about to be routed (also an empty one), numbered as the
   // run's place says. True when the next line must be read whole though it
-  // lies outside a block.
-  virtual bool SourceLine(RunState&, std::string_view) { return false; }
+  // lies outside a block. `bytes` tells where its chosen bytes stand.
+  virtual bool SourceLine(RunState&, std::string_view, const LineBytes&) {
+    return false;
+  }
   // A definition line whose name does not begin with a letter, passed
   // over: `name_text` is its text after the comment byte.
   virtual void DefinitionPassedOver(RunState&, std::string_view) {}
@@ -109,9 +112,11 @@ class RunObservers {
     return false;
   }
   // True when an observer wants the next line read whole.
-  bool SourceLine(RunState& state, std::string_view line) {
+  bool SourceLine(RunState& state, std::string_view line,
+                  const LineBytes& bytes) {
     bool whole = false;
-    for (const auto& o : list_) whole = o->SourceLine(state, line) || whole;
+    for (const auto& o : list_)
+      whole = o->SourceLine(state, line, bytes) || whole;
     return whole;
   }
   // Tells every observer `Event`, a member of RunObserver:
