@@ -17,13 +17,6 @@ python3 "$here/fake_listing.py" "$out/$name.spin2" "$out/$name.lst"
 messages=$(cd "$out" && "$velmo" -q --check --against="$name.lst" "$name" 2>&1 | wc -l) || true
 cat "$out/$name.spin2" "$out/$name.lst" >/dev/null  # in the page cache
 
-seconds() {  # the wall time of one run of velmo with the given words
-  local start=$EPOCHREALTIME
-  (cd "$out" && "$velmo" "$@" >/dev/null 2>&1) || true
-  awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.5f\n", b - a }'
-}
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
 : >"$out/check.times"
 : >"$out/against.times"
 for ((i = 0; i < runs; i++)); do

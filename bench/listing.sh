@@ -12,13 +12,6 @@ if [ "$smoke" = 1 ]; then megabytes=4 runs=3; fi
 realistic_source
 cat "$out/$name.spin2" >/dev/null  # in the page cache for both
 
-seconds() {  # the wall time of one run of velmo with the given words
-  local start=$EPOCHREALTIME
-  (cd "$out" && "$velmo" "$@" >/dev/null 2>&1) || true
-  awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.5f\n", b - a }'
-}
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
 : >"$out/plain.times"
 : >"$out/listing.times"
 for ((i = 0; i < runs; i++)); do
