@@ -8,7 +8,7 @@
 #   naming the line.
 source "$(dirname "$0")/lib.bash" "$1"
 need_flexspin
-command -v make >/dev/null || { echo "make not found: skipped"; exit 77; }
+command -v make >/dev/null || skip "make not found"
 
 # What the check says, and nothing else of velmo's.
 check_lines() { grep -e 'the compiler emits' -e 'this skipf' -e 'this execf' \

@@ -83,7 +83,6 @@ finish() {
 need_flexspin() {
   flexspin=${FLEXSPIN:-$(command -v flexspin || true)}
   if [ -z "$flexspin" ] || [ ! -x "$flexspin" ]; then
-    echo "no flexspin (set FLEXSPIN or put it on the PATH): skipped"
-    exit 77
+    skip "no flexspin (set FLEXSPIN or put it on the PATH)"
   fi
 }
