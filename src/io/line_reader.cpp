@@ -68,13 +68,16 @@ bool LineReader::Refill(std::size_t& start, std::size_t& write) {
   std::memmove(buffer_.get(), buffer_.get() + start - back, back + length);
   start = back;
   write = next_ = end_ = back + length;
-  std::memset(buffer_.get() + end_, 0, kReadAhead);
-  if (data_ended_) return false;
+  // What a line's reader may look at beyond the data is set, once the
+  // data are in.
+  if (data_ended_) {
+    std::memset(buffer_.get() + end_, 0, kReadAhead);
+    return false;
+  }
   const std::size_t got =
       file_->Read(buffer_.get() + end_, buffer_size_ - end_);
   if (got == 0) data_ended_ = true;
   end_ += got;
-  // What a line's reader may look at beyond the data is set.
   std::memset(buffer_.get() + end_, 0, kReadAhead);
   if (progress_ != nullptr) {
     bytes_read_ += static_cast<std::int64_t>(got);

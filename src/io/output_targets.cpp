@@ -34,7 +34,7 @@ class ComparingOutputFile : public OutputFile {
       return;
     }
     old_bytes_.resize(bytes.size());
-    const std::size_t got = ReadFully(old_bytes_.data(), bytes.size());
+    const std::size_t got = ReadFully(*old_, old_bytes_.data(), bytes.size());
     const auto mismatch =
         std::mismatch(bytes.begin(), bytes.end(), old_bytes_.begin(),
                       old_bytes_.begin() + static_cast<std::ptrdiff_t>(got));
@@ -58,7 +58,7 @@ class ComparingOutputFile : public OutputFile {
     if (Decided()) return;
     char extra;
     if (!lf_only_) {
-      if (ReadFully(&extra, 1) > 0) Differ();
+      if (ReadFully(*old_, &extra, 1) > 0) Differ();
       return;
     }
     if (cr_held_ && !MatchOld('\r')) return;
@@ -80,16 +80,6 @@ class ComparingOutputFile : public OutputFile {
     result_.verdict = Comparison::Verdict::kDiffers;
     result_.line = first_difference_;
   }
-  std::size_t ReadFully(char* buffer, std::size_t size) {
-    std::size_t got = 0;
-    while (got < size) {
-      const std::size_t n = old_->Read(buffer + got, size - got);
-      if (n == 0) break;
-      got += n;
-    }
-    return got;
-  }
-
   // The bytes with each CR LF taken as LF; a CR at the end of `bytes` waits
   // for the next byte.
   void CompareAsLf(std::string_view bytes) {
@@ -115,7 +105,7 @@ class ComparingOutputFile : public OutputFile {
   bool NextOld(char& c) {
     if (ahead_at_ == ahead_.size()) {
       ahead_.resize(kReadAhead);
-      ahead_.resize(ReadFully(ahead_.data(), kReadAhead));
+      ahead_.resize(ReadFully(*old_, ahead_.data(), kReadAhead));
       ahead_at_ = 0;
       if (ahead_.empty()) return false;
     }

@@ -190,4 +190,14 @@ std::unique_ptr<Console> MakeSystemConsole(bool output_closed) {
   return std::make_unique<SystemConsole>(output_closed);
 }
 
+std::size_t ReadFully(InputFile& file, char* buffer, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    const std::size_t n = file.Read(buffer + got, size - got);
+    if (n == 0) break;
+    got += n;
+  }
+  return got;
+}
+
 }  // namespace velmo

@@ -23,6 +23,10 @@ class InputFile {
   virtual std::int64_t Size() { return -1; }
 };
 
+// Reads into `buffer` until `size` bytes are in or the data ends; gives
+// how many bytes came.
+std::size_t ReadFully(InputFile& file, char* buffer, std::size_t size);
+
 // An output file is written whole or not at all: until Commit the output
 // name holds what it held before, and an output file destroyed without
 // Commit leaves nothing behind.

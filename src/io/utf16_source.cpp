@@ -9,19 +9,6 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Fills `bytes` from `file` as far as it goes: false when the data ends
-// first, with `got` telling how far.
-bool ReadFully(InputFile& file, char* bytes, std::size_t size,
-               std::size_t& got) {
-  got = 0;
-  while (got < size) {
-    const std::size_t n = file.Read(bytes + got, size - got);
-    if (n == 0) return false;
-    got += n;
-  }
-  return true;
-}
-
 // The file as it is, after the bytes read to tell what it holds.
 class PlainSource : public InputFile {
  public:
@@ -97,8 +84,9 @@ class Utf16Source : public InputFile {
     in_next_ = 0;
     in_end_ = left;
     if (!ended_) {
-      std::size_t got = 0;
-      ended_ = !ReadFully(*file_, in_.data() + left, kChunk - left, got);
+      const std::size_t got =
+          ReadFully(*file_, in_.data() + left, kChunk - left);
+      ended_ = got < kChunk - left;
       in_end_ += got;
     }
     return in_end_ > 0;
@@ -169,8 +157,7 @@ class Utf16Source : public InputFile {
 
 std::unique_ptr<InputFile> ReadAsText(std::unique_ptr<InputFile> file) {
   char mark[2];
-  std::size_t got = 0;
-  ReadFully(*file, mark, 2, got);
+  const std::size_t got = ReadFully(*file, mark, 2);
   if (got == 2 && (mark[0] == '\xFF' && mark[1] == '\xFE')) {
     return std::make_unique<Utf16Source>(std::move(file), false);
   }
