@@ -1187,6 +1187,21 @@ bool Spin2Notes::SourceLine(RunState& state, std::string_view line,
   return notes_.InBraceComment();
 }
 
+namespace {
+
+// Whether the marker that stands just before a definition's tail is the
+// SKIPF marker: the router looks for that one first, so where it stands
+// there it is the one found.
+bool SkipfMarkerBefore(const Settings& settings, std::string_view line,
+                       std::string_view marker_tail) {
+  const std::string& skipf = settings.skipf_string;
+  const std::size_t at = line.size() - marker_tail.size();
+  return at >= skipf.size() &&
+         line.substr(at - skipf.size(), skipf.size()) == skipf;
+}
+
+}  // namespace
+
 void Spin2Notes::DefinitionPassedOver(RunState& state,
                                       std::string_view name_text) {
   NoteDefinitionPassedOver(state, name_text);
@@ -1194,14 +1209,10 @@ void Spin2Notes::DefinitionPassedOver(RunState& state,
 
 void Spin2Notes::DefinitionInOpenBlock(RunState& state, std::string_view line,
                                        std::string_view marker_tail) {
-  // The line's marker stands just before its tail: the SKIPF marker there
-  // is the one the router found, since it looks for that one first.
-  const std::string& skipf = state.settings.skipf_string;
-  const std::size_t at = line.size() - marker_tail.size();
-  const bool is_skipf = at >= skipf.size() &&
-                        line.substr(at - skipf.size(), skipf.size()) == skipf;
   NoteDefinitionInOpenBlock(state, notes_,
-                            is_skipf ? BlockMode::kSkipf : BlockMode::kExecf);
+                            SkipfMarkerBefore(state.settings, line, marker_tail)
+                                ? BlockMode::kSkipf
+                                : BlockMode::kExecf);
 }
 
 void Spin2Notes::LabelDefined(RunState& state, std::string_view line,
@@ -1210,10 +1221,11 @@ void Spin2Notes::LabelDefined(RunState& state, std::string_view line,
   const std::string_view rest = TrimLeft(marker_tail);
   if (rest.size() <= 1 || rest[1] == ' ' || rest[1] == '\t') return;
   const Settings& settings = state.settings;
-  const Marker marker = FindMarker(line, settings);
-  NoteMarkerReadAsLabel(
-      state, name, marker.skipf ? settings.skipf_string : settings.execf_string,
-      marker_tail);
+  NoteMarkerReadAsLabel(state, name,
+                        SkipfMarkerBefore(settings, line, marker_tail)
+                            ? settings.skipf_string
+                            : settings.execf_string,
+                        marker_tail);
   notes_.block.marker_read_labels.push_back(rest.front());
 }
 

@@ -133,8 +133,6 @@ class RunObservers {
     for (const auto& o : list_) ((*o).*Event)(state, args...);
   }
 
- public:
- private:
   std::vector<std::unique_ptr<RunObserver>> list_;
 };
 
