@@ -1,6 +1,8 @@
 #include "io/output_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include "base/failure.h"
 #include "io/file_names.h"
@@ -33,6 +35,31 @@ void WriteAll(int fd, std::string_view bytes, const std::string& name) {
       throw RunFailure(kDiskFull, name, SystemCause("write", name, error));
     }
     bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+// True when the file `path`, of `size` bytes when it was looked at, holds
+// exactly `bytes`; false also when it cannot be read.
+bool HoldsAlready(const std::string& path, off_t size, std::string_view bytes) {
+  if (size < 0 || static_cast<std::uint64_t>(size) != bytes.size()) {
+    return false;
+  }
+  FileDescriptor file(VELMO_SYSTEM_CALL(open)(path.c_str(), O_RDONLY | O_BINARY));
+  if (!file.is_open()) return false;
+  char room[4096];
+  // One byte more than expected is asked for at the end, to see that the
+  // file has not grown since it was looked at.
+  while (true) {
+    const std::size_t ask = std::min(sizeof room, bytes.size() + 1);
+    const auto got = VELMO_SYSTEM_CALL(read)(file.get(), room, ask);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return bytes.empty();
+    const auto n = static_cast<std::size_t>(got);
+    if (n > bytes.size() || bytes.compare(0, n, std::string_view(room, n)) != 0) {
+      return false;
+    }
+    bytes.remove_prefix(n);
   }
 }
 
@@ -84,6 +111,7 @@ class ReplacingOutputFile : public OutputFile {
     created_ = true;
     slot_ = RegisterTemporaryFile(temporary_, fd);
     TakePermissions(fd, replaced);
+    if (replaced != nullptr) replaced_size_ = replaced->st_size;
   }
 
   void Write(std::string_view bytes) override {
@@ -102,6 +130,22 @@ class ReplacingOutputFile : public OutputFile {
     ForgetTemporaryFile(slot_);
   }
 
+  // A file that already holds `whole` is kept, its time set as a write
+  // would set it: renaming over a file makes some file systems write the
+  // new file's bytes out at once, which costs more than the run itself
+  // for a small source.
+  void CommitWhole(std::string_view whole) override {
+    if (HoldsAlready(target_, replaced_size_, whole) &&
+        SetTimesToNow(target_)) {
+      fd_.Close();
+      (void)VELMO_SYSTEM_CALL(unlink)(temporary_.c_str());
+      committed_ = true;
+      ForgetTemporaryFile(slot_);
+      return;
+    }
+    OutputFile::CommitWhole(whole);
+  }
+
  private:
   // ".NAME.XXXXXX" in the directory of `target`.
   static std::string TemporaryPattern(const std::string& target) {
@@ -114,6 +158,7 @@ class ReplacingOutputFile : public OutputFile {
   std::string temporary_;
   std::string target_;
   std::string name_;
+  off_t replaced_size_ = -1;  // of the file replaced, -1 when there is none
   bool created_ = false;
   bool committed_ = false;
   int slot_ = kNoTemporarySlot;  // of the signal cleanup

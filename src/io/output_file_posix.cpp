@@ -71,4 +71,8 @@ void TakePermissions(int fd, const struct stat* replaced) {
   }
 }
 
+bool SetTimesToNow(const std::string& path) {
+  return VELMO_SYSTEM_CALL(utimensat)(AT_FDCWD, path.c_str(), nullptr, 0) == 0;
+}
+
 }  // namespace velmo

@@ -28,6 +28,10 @@ bool RenameOver(const std::string& from, const std::string& to);
 // when there is none).
 void TakePermissions(int fd, const struct stat* replaced);
 
+// Sets the times of the file `path` to now, as writing it would; false when
+// that failed, or where this is not done.
+bool SetTimesToNow(const std::string& path);
+
 }  // namespace velmo
 
 #endif  // VELMO_IO_OUTPUT_FILE_SYSTEM_H_

@@ -37,6 +37,7 @@ enum Call {
   kMkstemp,
   kFchown,
   kOpendir,
+  kUtimensat,
   kCallCount
 };
 
@@ -113,6 +114,10 @@ int fchown(int fd, uid_t owner, gid_t group) {
 }
 DIR* opendir(const char* path) {
   return Fails(kOpendir) ? nullptr : ::opendir(path);
+}
+int utimensat(int directory, const char* path, const struct timespec times[2],
+              int flags) {
+  return Fails(kUtimensat) ? -1 : ::utimensat(directory, path, times, flags);
 }
 }  // namespace system_call
 
@@ -278,6 +283,45 @@ TEST_F(OutputFileTest, TargetThatRefusesWritesIsLeftAlone) {
     EXPECT_EQ(failure.message(), kAccessError);
   }
   EXPECT_EQ(Listing(), std::set<std::string>{"T.VLM"});
+}
+
+// A file that holds the bytes already is kept (the same file, its time set
+// anew); a file that differs, by a byte or in length, or that cannot be
+// read or have its time set, is replaced; no temporary file stays.
+TEST_F(OutputFileTest, FileHoldingTheBytesIsKeptWithANewTime) {
+  const std::string same(5000, 'x');  // more than one read
+  const struct {
+    const char* what;
+    std::string old;
+    Call failing;
+    bool kept;
+  } rows[] = {
+      {"same", same, kCallCount, true},
+      {"a byte differs", same.substr(0, 4999) + "y", kCallCount, false},
+      {"shorter", same.substr(0, 4999), kCallCount, false},
+      {"longer", same + "x", kCallCount, false},
+      {"cannot be read", same, kRead, false},
+      {"time not set", same, kUtimensat, false},
+  };
+  for (const auto& row : rows) {
+    Put("T.VLM", row.old);
+    struct stat before;
+    ASSERT_EQ(::stat(Path("T.VLM").c_str(), &before), 0);
+    const struct timespec past[2] = {{1, 0}, {1, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Path("T.VLM").c_str(), past, 0), 0);
+    auto file = fs_->CreateForWriting(Path("T.VLM"));
+    if (row.failing != kCallCount) FailNext(row.failing, EIO);
+    file->CommitWhole(same);
+    if (row.failing != kCallCount) {
+      EXPECT_TRUE(Triggered(row.failing)) << row.what;
+    }
+    struct stat after;
+    ASSERT_EQ(::stat(Path("T.VLM").c_str(), &after), 0);
+    EXPECT_EQ(Get("T.VLM"), same) << row.what;
+    EXPECT_EQ(after.st_ino == before.st_ino, row.kept) << row.what;
+    EXPECT_GT(after.st_mtime, 1) << row.what;
+    EXPECT_EQ(Listing(), std::set<std::string>{"T.VLM"}) << row.what;
+  }
 }
 
 // Permission bits are best effort: the bytes are what matters.

@@ -1,4 +1,5 @@
 // The output file's system calls on Windows.
+#include <sys/utime.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -31,5 +32,9 @@ bool RenameOver(const std::string& from, const std::string& to) {
 // The C runtime's permission bits mean little on Windows: the new file
 // keeps the ones it was created with.
 void TakePermissions(int, const struct stat*) {}
+
+bool SetTimesToNow(const std::string& path) {
+  return ::_utime(path.c_str(), nullptr) == 0;
+}
 
 }  // namespace velmo

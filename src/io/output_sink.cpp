@@ -32,9 +32,8 @@ void OutputSink::Flush() {
 }
 
 void OutputSink::Close() {
-  Flush();
   std::unique_ptr<OutputFile> file = std::move(file_);
-  file->Commit();
+  buffer_.CommitTo(*file);
 }
 
 void OutputSink::Abandon() noexcept {

@@ -38,6 +38,13 @@ class OutputFile {
   // Completes the file and puts it under the output name; a failure to do
   // so throws like Write and leaves the output name as it was.
   virtual void Commit() = 0;
+  // Commits a file whose bytes, all of them, are `whole`, nothing having
+  // been written before: a file that already holds these bytes may then be
+  // kept as it is.
+  virtual void CommitWhole(std::string_view whole) {
+    if (!whole.empty()) Write(whole);
+    Commit();
+  }
 };
 
 // Names are used exactly as given; finding a name without regard to case

@@ -40,6 +40,8 @@ int stat(const char* path, struct stat* info);
 int lstat(const char* path, struct stat* info);
 int mkstemp(char* name);
 int fchown(int fd, uid_t owner, gid_t group);
+int utimensat(int directory, const char* path, const struct timespec times[2],
+              int flags);
 DIR* opendir(const char* path);
 }  // namespace velmo::system_call
 #define VELMO_SYSTEM_CALL(name) ::velmo::system_call::name

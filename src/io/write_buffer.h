@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+#include "io/platform.h"
+
 namespace velmo {
 
 class WriteBuffer {
@@ -32,12 +34,27 @@ class WriteBuffer {
     std::string pending;
     pending.swap(text_);
     Reserve();
+    written_ = true;
     write(pending);
+  }
+
+  // Hands the rest to `file` and commits it; as a whole file when nothing
+  // was written before, which lets a file that holds it already be kept.
+  void CommitTo(OutputFile& file) {
+    if (written_) {
+      Flush([&file](const std::string& bytes) { file.Write(bytes); });
+      file.Commit();
+      return;
+    }
+    std::string whole;
+    whole.swap(text_);
+    file.CommitWhole(whole);
   }
 
  private:
   std::size_t room_;
   std::string text_;
+  bool written_ = false;  // a Flush has handed bytes on
 };
 
 }  // namespace velmo

@@ -58,9 +58,8 @@ void ListingSink::Flush(bool always) {
 }
 
 void ListingSink::Commit() {
-  Flush(true);
   std::unique_ptr<OutputFile> file = std::move(file_);
-  file->Commit();
+  buffer_.CommitTo(*file);
 }
 
 std::size_t AppendListingText(std::string& out, std::string_view line,
