@@ -44,19 +44,22 @@ bool HoldsAlready(const std::string& path, off_t size, std::string_view bytes) {
   if (size < 0 || static_cast<std::uint64_t>(size) != bytes.size()) {
     return false;
   }
-  FileDescriptor file(VELMO_SYSTEM_CALL(open)(path.c_str(), O_RDONLY | O_BINARY));
+  FileDescriptor file(
+      VELMO_SYSTEM_CALL(open)(path.c_str(), O_RDONLY | O_BINARY));
   if (!file.is_open()) return false;
   char room[4096];
   // One byte more than expected is asked for at the end, to see that the
   // file has not grown since it was looked at.
   while (true) {
     const std::size_t ask = std::min(sizeof room, bytes.size() + 1);
-    const auto got = VELMO_SYSTEM_CALL(read)(file.get(), room, ask);
+    const auto got =
+        VELMO_SYSTEM_CALL(read)(file.get(), room, static_cast<unsigned>(ask));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
     if (got == 0) return bytes.empty();
     const auto n = static_cast<std::size_t>(got);
-    if (n > bytes.size() || bytes.compare(0, n, std::string_view(room, n)) != 0) {
+    if (n > bytes.size() ||
+        bytes.compare(0, n, std::string_view(room, n)) != 0) {
       return false;
     }
     bytes.remove_prefix(n);
