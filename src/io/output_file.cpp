@@ -106,14 +106,18 @@ class ReplacingOutputFile : public OutputFile {
   ReplacingOutputFile& operator=(const ReplacingOutputFile&) = delete;
 
   // Creates the temporary file, or throws as an open would. Nothing here
-  // allocates once the file exists: it is owned and known at once.
+  // allocates once the file exists: it is owned and known at once, and no
+  // signal is taken between its creation and its registration.
   void Create(const struct stat* replaced) {
-    const int fd = CreateUniqueFile(temporary_);
-    if (fd < 0) FailToCreate(name_, errno);
-    fd_.Reset(fd);
-    created_ = true;
-    slot_ = RegisterTemporaryFile(temporary_, fd);
-    TakePermissions(fd, replaced);
+    {
+      const SignalsHeld held;
+      const int fd = CreateUniqueFile(temporary_);
+      if (fd < 0) FailToCreate(name_, errno);
+      fd_.Reset(fd);
+      created_ = true;
+      slot_ = RegisterTemporaryFile(temporary_, fd);
+    }
+    TakePermissions(fd_.get(), replaced);
     if (replaced != nullptr) replaced_size_ = replaced->st_size;
   }
 

@@ -9,6 +9,10 @@
 
 #include <string>
 
+#ifndef _WIN32
+#include <csignal>
+#endif
+
 namespace velmo {
 
 // Makes SIGINT, SIGTERM and SIGHUP remove the output being written and
@@ -32,6 +36,23 @@ inline constexpr int kTemporarySlots = 2;
 inline constexpr int kNoTemporarySlot = -1;
 int RegisterTemporaryFile(const std::string& path, int fd) noexcept;
 void ForgetTemporaryFile(int slot) noexcept;
+
+// Holds back the cleaned-up signals while it lives, so that a temporary
+// file is created and registered with no signal between the two: a signal
+// that comes meanwhile is taken once it is let go, and then removes the
+// file. Where signals cannot be held (Windows) it does nothing.
+class SignalsHeld {
+ public:
+  SignalsHeld() noexcept;
+  ~SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+#ifndef _WIN32
+  sigset_t before_;
+#endif
+};
 
 // For the handler: the name and descriptor of the file registered in
 // `slot`, or nullptr when none is. Safe in a signal handler.

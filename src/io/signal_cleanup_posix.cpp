@@ -83,6 +83,17 @@ void EndAsBrokenPipe() {
   ::raise(SIGPIPE);
 }
 
+SignalsHeld::SignalsHeld() noexcept {
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int signal_number : kCleanedUpSignals) {
+    sigaddset(&held, signal_number);
+  }
+  ::sigprocmask(SIG_BLOCK, &held, &before_);
+}
+
+SignalsHeld::~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
 bool SaveTerminalMode() {
   if (::tcgetattr(0, &saved_mode) != 0) return false;
   has_saved_mode.store(true, std::memory_order_release);

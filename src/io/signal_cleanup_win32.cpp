@@ -33,6 +33,9 @@ void CleanUpOn(int signal_number) {
 
 void EndAsBrokenPipe() {}
 
+SignalsHeld::SignalsHeld() noexcept = default;
+SignalsHeld::~SignalsHeld() = default;
+
 void InstallSignalCleanup() {
   CleanUpOn(SIGINT);
   CleanUpOn(SIGTERM);
