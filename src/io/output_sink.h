@@ -33,6 +33,10 @@ class OutputSink {
   // then FinishLine ends it CR LF. The builder keeps the text limit.
   std::string& OpenLine() { return buffer_.text(); }
   void FinishLine() { WriteText("\r\n"); }
+  // After a line built in place with its CR LF.
+  void LineWritten() {
+    if (buffer_.full()) Flush();
+  }
   // Writes what is buffered and puts the whole file under its name.
   void Close();
   // After a failure: drops what was written, leaving the output name as it

@@ -4,6 +4,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -37,26 +38,28 @@ void AffixName(std::string& out, std::string_view prefix, std::string_view name,
   out.assign(prefix).append(name).append(suffix);
 }
 
-void WriteZeroBitsLines(RunState& state, const BlockResult& result) {
-  state.output.WriteLine("");
+void WriteZeroBitsLines(ConstantLines& lines, const BlockResult& result) {
+  lines.WriteEmptyLine();
   for (const VariantResult& variant : result.variants()) {
     if (!variant.zero_bits_name.empty()) {
-      WriteZeroBitsLine(state.output, state.settings, variant.zero_bits_name,
-                        variant.runs);
+      lines.WriteZeroBits({variant.zero_bits_name}, variant.runs);
     }
   }
 }
 
 void WriteBlockResult(RunState& state, const BlockResult& result) {
+  ConstantLines lines(state.output, state.settings);
   if (state.block.diagnostic_flag && state.settings.show_warnings) {
-    state.output.WriteLine("");
+    lines.WriteEmptyLine();
   }
   for (const VariantResult& variant : result.variants()) {
-    WriteConstantLine(state.output, state.settings, variant.constant_name,
-                      variant.value);
+    char* const value =
+        lines.StartConstant({variant.constant_name}, variant.value.size());
+    std::memcpy(value, variant.value.data(), variant.value.size());
+    lines.FinishConstant(variant.value.size());
   }
-  if (result.zero_bits) WriteZeroBitsLines(state, result);
-  state.output.WriteLine("");
+  if (result.zero_bits) WriteZeroBitsLines(lines, result);
+  lines.WriteEmptyLine();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "base/failure.h"
@@ -201,6 +202,47 @@ TEST(LayoutTest, ZeroBitsLine) {
   settings.value_prefix = "<";
   EXPECT_EQ(ZeroBitsLine(settings, "PathA_0", 4), "PathA_0\t\t=\t4");
   EXPECT_EQ(ZeroBitsLine(settings, "x", 123456), "x\t\t=\t123456");
+}
+
+// One writer for a block's lines copies what follows a name of the length
+// before: the lines must be those that a writer of each line alone makes.
+TEST(LayoutTest, ABlocksLinesAsEachAlone) {
+  Settings tabs;
+  Settings spaces;
+  spaces.tab_size = 0;
+  Settings moved;
+  moved.name_column = 5;
+  moved.tab_size = 4;
+  moved.show_bits = 1;
+  moved.value_prefix = "<";
+  moved.value_suffix = ">";
+  const std::string_view names[] = {"ab_",
+                                    "cd_",
+                                    "efghij_",
+                                    "klmnop_",
+                                    "q_",
+                                    std::string_view("rstuvwxyzabcdef_"),
+                                    "ghijklmnopqrstuvwxyzab_",
+                                    "c_"};
+  for (const Settings* settings : {&tabs, &spaces, &moved}) {
+    std::string alone;
+    for (std::string_view name : names) {
+      alone += ConstantLine(*settings, name.substr(0, name.size() - 1), "01_1");
+      alone += "\r\n";
+    }
+    for (std::string_view name : names) {
+      alone += ZeroBitsLine(*settings, name, 12) + "\r\n";
+    }
+    const std::string together = Written([&](OutputSink& output) {
+      ConstantLines lines(output, *settings);
+      for (std::string_view name : names) {
+        std::memcpy(lines.StartConstant({"", name}, 4), "01_1", 4);
+        lines.FinishConstant(4);
+      }
+      for (std::string_view name : names) lines.WriteZeroBits({name}, 12);
+    });
+    EXPECT_EQ(together + "\r\n", alone) << settings->tab_size;
+  }
 }
 
 TEST(LayoutTest, BitsColumnRoundsWhereUsed) {
