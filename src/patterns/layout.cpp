@@ -164,39 +164,42 @@ inline char* Room(std::string& text, std::size_t n) {
 
 }  // namespace
 
-char* ConstantLines::StartLine(std::initializer_list<std::string_view> name,
+void ConstantLines::WorkOut(AroundName& around, std::string_view pattern_name) {
+  LineBuilder line(settings_, text_, line_at_);
+  line.PadTo(settings_.name_column);
+  name_at_ = text_.size();
+  line.Add(around.prefix);
+  line.Add(pattern_name);
+  line.Add(around.suffix);
+  const std::size_t name_end = text_.size();
+  line.PadAfterName(static_cast<std::int64_t>(name_end - name_at_));
+  around.column = line.column();
+  line.Add(around.value_prefix);
+  around.before.assign(text_, line_at_,
+                       name_at_ - line_at_ + around.prefix.size());
+  around.after.assign(text_, name_end - around.suffix.size());
+  around.name_length = static_cast<std::int64_t>(pattern_name.size());
+}
+
+char* ConstantLines::StartLine(AroundName& around,
+                               std::string_view pattern_name,
                                std::size_t tail_room) {
   line_at_ = text_.size();
-  std::size_t name_length = 0;
-  for (std::string_view piece : name) name_length += piece.size();
-  if (pad_known_ && static_cast<std::int64_t>(name_length) == name_length_) {
-    // The same lengths as the line that worked it out, which passed every
-    // check that this line would make.
-    char* out = Room(
-        text_, name_pad_.size() + name_length + after_name_.size() + tail_room);
-    out = CopyPiece(out, name_pad_);
-    name_at_ = line_at_ + name_pad_.size();
-    for (std::string_view piece : name) out = CopyPiece(out, piece);
-    value_column_ = after_name_column_;
-    return CopyPiece(out, after_name_);
+  buffer_position_ = output_.Position() - line_at_;
+  value_column_ = around.column;
+  if (static_cast<std::int64_t>(pattern_name.size()) != around.name_length) {
+    WorkOut(around, pattern_name);
+    value_column_ = around.column;
+    return Room(text_, tail_room);
   }
-  LineBuilder line(settings_, text_, line_at_);
-  if (!pad_known_) {
-    line.PadTo(settings_.name_column);
-    name_pad_.assign(text_, line_at_);
-    pad_known_ = true;
-  } else {
-    AppendPiece(text_, name_pad_);
-  }
-  name_at_ = text_.size();
-  for (std::string_view piece : name) line.Add(piece);
-  const std::size_t after_at = text_.size();
-  line.PadAfterName(static_cast<std::int64_t>(name_length));
-  after_name_.assign(text_, after_at);
-  after_name_column_ = line.column();
-  name_length_ = static_cast<std::int64_t>(name_length);
-  value_column_ = after_name_column_;
-  return Room(text_, tail_room);
+  // The same lengths as the line that worked it out, which passed every
+  // check that this line would make.
+  char* out = Room(text_, around.before.size() + pattern_name.size() +
+                              around.after.size() + tail_room);
+  name_at_ = line_at_ + around.before.size() - around.prefix.size();
+  out = CopyPiece(out, around.before);
+  out = CopyPiece(out, pattern_name);
+  return CopyPiece(out, around.after);
 }
 
 void ConstantLines::EndLine(char* end) {
@@ -206,15 +209,12 @@ void ConstantLines::EndLine(char* end) {
   output_.LineWritten();
 }
 
-char* ConstantLines::StartConstant(std::initializer_list<std::string_view> name,
+char* ConstantLines::StartConstant(std::string_view pattern_name,
                                    std::size_t value_room) {
-  const Settings& s = settings_;
-  char* out = StartLine(
-      name, s.value_prefix.size() + value_room + s.value_suffix.size() + 2);
-  prefix_at_ = static_cast<std::size_t>(out - text_.data());
-  out = CopyPiece(out, s.value_prefix);
-  value_at_ = static_cast<std::size_t>(out - text_.data());
-  return out;
+  char* const value = StartLine(constant_, pattern_name,
+                                value_room + settings_.value_suffix.size() + 2);
+  value_at_ = static_cast<std::size_t>(value - text_.data());
+  return value;
 }
 
 void ConstantLines::FinishConstant(std::size_t value_size) {
@@ -233,7 +233,7 @@ void ConstantLines::FinishConstant(std::size_t value_size) {
   // value ends at column + length - 1; with spaces it was one short of it,
   // and one more makes up for that.
   const std::int64_t value_length =
-      static_cast<std::int64_t>(line_end - prefix_at_);
+      static_cast<std::int64_t>(line_end - value_at_ + s.value_prefix.size());
   line.SetColumn(value_length + value_column_ - 1 + (s.tab_size == 0 ? 1 : 0));
   line.PadTo(RoundToInteger(s.bits_column));
   line.Add(s.comment_string);
@@ -244,32 +244,17 @@ void ConstantLines::FinishConstant(std::size_t value_size) {
   EndLine(Room(text_, 2));
 }
 
-void ConstantLines::WriteZeroBits(std::initializer_list<std::string_view> name,
+void ConstantLines::WriteZeroBits(std::string_view pattern_name,
                                   std::int64_t zero_count) {
   CountBuffer count;
   const std::string_view digits = CountText(zero_count, count);
-  char* const end = CopyPiece(StartLine(name, digits.size() + 2), digits);
+  char* const end =
+      CopyPiece(StartLine(zero_bits_, pattern_name, digits.size() + 2), digits);
   CheckTextLength(static_cast<std::int64_t>(
       static_cast<std::size_t>(end - text_.data()) - line_at_));
   EndLine(end);
 }
 
 void ConstantLines::WriteEmptyLine() { EndLine(Room(text_, 2)); }
-
-void WriteConstantLine(OutputSink& output, const Settings& settings,
-                       std::string_view constant_name,
-                       std::string_view value_text) {
-  ConstantLines lines(output, settings);
-  char* const value = lines.StartConstant({constant_name}, value_text.size());
-  CopyPiece(value, value_text);
-  lines.FinishConstant(value_text.size());
-}
-
-void WriteZeroBitsLine(OutputSink& output, const Settings& settings,
-                       std::string_view zero_bits_name,
-                       std::int64_t zero_count) {
-  ConstantLines lines(output, settings);
-  lines.WriteZeroBits({zero_bits_name}, zero_count);
-}
 
 }  // namespace velmo

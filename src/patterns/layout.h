@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -29,74 +28,78 @@ Pad PadToColumn(std::int64_t current, std::int64_t target,
                 std::int64_t tab_size);
 
 // A block's constant and zero-bits lines, built one after the other in
-// place in the output's buffer. What stands between a name and its value
-// (the pads and "=") depends only on the name's length: it is worked out
-// for a name whose length differs from the line before's, and copied for
-// the others, the line's room taken at once. The failures are those of
-// WriteConstantLine below.
+// place in the output's buffer. A constant line is the pattern name between
+// name.prefix and name.suffix, "=", and the value text between the value
+// affixes; a zero-bits line the pattern name between the zero-bits
+// affixes, "=" and the count. What stands around the pattern name (the
+// pads, the affixes, "=") depends only on its length: it is worked out for
+// a name whose length differs from the line of the same kind before, and
+// copied for the others, each line's room taken at once. A line past the
+// text limit throws "Illegal function call", as does a negative tab.size
+// where a tab stop is needed; show.bits with a bits.column that rounds
+// outside the integer range throws "Overflow".
 class ConstantLines {
  public:
   ConstantLines(OutputSink& output, const Settings& settings)
       : output_(output), settings_(settings), text_(output.OpenLine()) {}
 
-  // A constant line up to its value text: the name, joined from its
-  // pieces, "=" and the value prefix. Gives where the value text goes, with
-  // room for `value_room` bytes; the caller writes it there and calls
+  // A constant line up to its value text. Gives where the value text goes,
+  // with room for `value_room` bytes; the caller writes it there and calls
   // FinishConstant with its length before anything else is written.
-  char* StartConstant(std::initializer_list<std::string_view> name,
-                      std::size_t value_room);
+  char* StartConstant(std::string_view pattern_name, std::size_t value_room);
   // The value suffix, the bits comment with show.bits on, the line end.
   void FinishConstant(std::size_t value_size);
-  // A zero-bits line.
-  void WriteZeroBits(std::initializer_list<std::string_view> name,
-                     std::int64_t zero_count);
-  // An empty line.
+  void WriteZeroBits(std::string_view pattern_name, std::int64_t zero_count);
   void WriteEmptyLine();
 
-  // Where the name and the value text of the line last written begin in
-  // the output's buffer.
-  std::size_t name_at() const { return name_at_; }
-  std::size_t value_at() const { return value_at_; }
+  // Where the name with its affixes and the value text of the line last
+  // started begin in the output (OutputSink::Position).
+  std::uint64_t name_position() const { return Position(name_at_); }
+  std::uint64_t value_position() const { return Position(value_at_); }
 
  private:
-  // The line up to value.column, with room for `tail_room` more bytes
-  // after it; gives where the room begins.
-  char* StartLine(std::initializer_list<std::string_view> name,
+  // What a line of one kind holds around a pattern name of name_length
+  // bytes (-1 before the first), and the column after it.
+  struct AroundName {
+    AroundName(std::string_view name_prefix, std::string_view name_suffix,
+               std::string_view value_prefix_of_line)
+        : prefix(name_prefix),
+          suffix(name_suffix),
+          value_prefix(value_prefix_of_line) {}
+    std::string_view prefix, suffix;
+    // The value prefix of a constant line, empty for a zero-bits line.
+    std::string_view value_prefix;
+    std::int64_t name_length = -1;
+    std::string before;  // the pad to name.column and the prefix
+    std::string after;   // the suffix, the pads and "=", the value prefix
+    std::int64_t column = 0;
+  };
+  // The line up to its value, with room for `tail_room` more bytes after
+  // it; gives where the room begins.
+  char* StartLine(AroundName& around, std::string_view pattern_name,
                   std::size_t tail_room);
+  // Works `around` out for the name, building the line up to its value.
+  void WorkOut(AroundName& around, std::string_view pattern_name);
   // Ends the line at `end`, which the line's room holds, with CR LF.
   void EndLine(char* end);
+  // The output position of byte `at` of the buffer when the line began.
+  std::uint64_t Position(std::size_t at) const { return buffer_position_ + at; }
 
   OutputSink& output_;
   const Settings& settings_;
   std::string& text_;
+  AroundName constant_{settings_.name_prefix, settings_.name_suffix,
+                       settings_.value_prefix};
+  AroundName zero_bits_{
+      settings_.zerobits_prefix, settings_.zerobits_suffix, {}};
   std::size_t line_at_ = 0;  // where the line being built begins
+  // The output position of the buffer's first byte when the line began.
+  std::uint64_t buffer_position_ = 0;
   std::size_t name_at_ = 0;
-  std::size_t prefix_at_ = 0;  // where its value prefix begins
   std::size_t value_at_ = 0;
-  // The column that the line start reached at value.column.
+  // The column of the line's value, as the layout reckons it.
   std::int64_t value_column_ = 0;
-  // The pad before a name, once the first line has worked it out.
-  bool pad_known_ = false;
-  std::string name_pad_;
-  // What followed the last name of `name_length_` bytes, and the column it
-  // reached; -1 before the first.
-  std::int64_t name_length_ = -1;
-  std::string after_name_;
-  std::int64_t after_name_column_ = 0;
 };
-
-// The constant line of a skip pattern, whose name carries its affixes
-// already. Throws "Overflow" when show.bits is
-// on and bits.column rounds outside the integer range, and "Illegal function
-// call" past the text limit.
-void WriteConstantLine(OutputSink& output, const Settings& settings,
-                       std::string_view constant_name,
-                       std::string_view value_text);
-// The zero-bits line: name, "=" and the count, with no value affixes and no
-// bits comment.
-void WriteZeroBitsLine(OutputSink& output, const Settings& settings,
-                       std::string_view zero_bits_name,
-                       std::int64_t zero_count);
 
 }  // namespace velmo
 

@@ -24,19 +24,22 @@ std::string Written(Write write) {
   return bytes;
 }
 
+// The constant line of pattern name `name`.
 std::string ConstantLine(const Settings& settings, std::string_view name,
                          std::string_view value) {
   return Written([&](OutputSink& output) {
-    const std::string constant =
-        settings.name_prefix + std::string(name) + settings.name_suffix;
-    WriteConstantLine(output, settings, constant, value);
+    ConstantLines lines(output, settings);
+    std::memcpy(lines.StartConstant(name, value.size()), value.data(),
+                value.size());
+    lines.FinishConstant(value.size());
   });
 }
 
 std::string ZeroBitsLine(const Settings& settings, std::string_view name,
                          std::int64_t count) {
   return Written([&](OutputSink& output) {
-    WriteZeroBitsLine(output, settings, name, count);
+    ConstantLines lines(output, settings);
+    lines.WriteZeroBits(name, count);
   });
 }
 
@@ -200,12 +203,16 @@ TEST(LayoutTest, ZeroBitsLine) {
   Settings settings;
   settings.show_bits = 1;
   settings.value_prefix = "<";
-  EXPECT_EQ(ZeroBitsLine(settings, "PathA_0", 4), "PathA_0\t\t=\t4");
-  EXPECT_EQ(ZeroBitsLine(settings, "x", 123456), "x\t\t=\t123456");
+  EXPECT_EQ(ZeroBitsLine(settings, "PathA", 4), "PathA_0\t\t=\t4");
+  EXPECT_EQ(ZeroBitsLine(settings, "x", 123456), "x_0\t\t=\t123456");
+  settings.zerobits_prefix = "z";
+  settings.zerobits_suffix = "";
+  EXPECT_EQ(ZeroBitsLine(settings, "PathA", 4), "zPathA\t\t=\t4");
 }
 
-// One writer for a block's lines copies what follows a name of the length
-// before: the lines must be those that a writer of each line alone makes.
+// One writer for a block's lines copies what stands around a name of the
+// length before: the lines must be those that a writer of each line alone
+// makes.
 TEST(LayoutTest, ABlocksLinesAsEachAlone) {
   Settings tabs;
   Settings spaces;
@@ -214,21 +221,18 @@ TEST(LayoutTest, ABlocksLinesAsEachAlone) {
   moved.name_column = 5;
   moved.tab_size = 4;
   moved.show_bits = 1;
+  moved.name_prefix = "p";
   moved.value_prefix = "<";
   moved.value_suffix = ">";
-  const std::string_view names[] = {"ab_",
-                                    "cd_",
-                                    "efghij_",
-                                    "klmnop_",
-                                    "q_",
-                                    std::string_view("rstuvwxyzabcdef_"),
-                                    "ghijklmnopqrstuvwxyzab_",
-                                    "c_"};
+  moved.zerobits_prefix = "zz";
+  const std::string_view names[] = {
+      "ab", "cd", "efghij",          "klmnop",
+      "",   "q",  "rstuvwxyzabcdef", "ghijklmnopqrstuvwxyza",
+      "c"};
   for (const Settings* settings : {&tabs, &spaces, &moved}) {
     std::string alone;
     for (std::string_view name : names) {
-      alone += ConstantLine(*settings, name.substr(0, name.size() - 1), "01_1");
-      alone += "\r\n";
+      alone += ConstantLine(*settings, name, "01_1") + "\r\n";
     }
     for (std::string_view name : names) {
       alone += ZeroBitsLine(*settings, name, 12) + "\r\n";
@@ -236,10 +240,10 @@ TEST(LayoutTest, ABlocksLinesAsEachAlone) {
     const std::string together = Written([&](OutputSink& output) {
       ConstantLines lines(output, *settings);
       for (std::string_view name : names) {
-        std::memcpy(lines.StartConstant({"", name}, 4), "01_1", 4);
+        std::memcpy(lines.StartConstant(name, 4), "01_1", 4);
         lines.FinishConstant(4);
       }
-      for (std::string_view name : names) lines.WriteZeroBits({name}, 12);
+      for (std::string_view name : names) lines.WriteZeroBits(name, 12);
     });
     EXPECT_EQ(together + "\r\n", alone) << settings->tab_size;
   }

@@ -73,11 +73,14 @@ std::uint64_t PatternColumn::Bits(int plane, std::int64_t i,
 }
 
 void PatternColumn::NewestFirstTo(std::string& text, char space) const {
-  const std::size_t n = static_cast<std::size_t>(length_);
-  text.resize(n);
+  text.resize(static_cast<std::size_t>(length_));
+  WriteNewestFirst(text.data(), space);
+}
+
+void PatternColumn::WriteNewestFirst(char* text, char space) const {
   // Filled from its end, oldest long first: the placeholders, then eight
   // marks at a time while eight are left, then one at a time.
-  char* out = text.data() + n;
+  char* out = text + length_;
   std::int64_t i = 0;
   for (; i < placeholders_; ++i) *--out = '_';
   const std::uint64_t spaces =
