@@ -109,7 +109,7 @@ std::size_t ZeroBitsNameSize(const Settings& settings,
 // Writes the block's lines, keeping where each variant's texts went.
 void WriteBlockLines(RunState& state, BlockResult& result) {
   const Settings& settings = state.settings;
-  ConstantLines lines(state.output, settings);
+  ConstantLines lines(state.output, settings, state.line_layout);
   if (state.block.diagnostic_flag && settings.show_warnings) {
     lines.WriteEmptyLine();
   }

@@ -164,39 +164,40 @@ inline char* Room(std::string& text, std::size_t n) {
 
 }  // namespace
 
-void ConstantLines::WorkOut(AroundName& around, std::string_view pattern_name) {
+void ConstantLines::WorkOut(AroundName& around, const Affixes& affixes,
+                            std::string_view pattern_name) {
   LineBuilder line(settings_, text_, line_at_);
   line.PadTo(settings_.name_column);
   name_at_ = text_.size();
-  line.Add(around.prefix);
+  line.Add(affixes.prefix);
   line.Add(pattern_name);
-  line.Add(around.suffix);
+  line.Add(affixes.suffix);
   const std::size_t name_end = text_.size();
   line.PadAfterName(static_cast<std::int64_t>(name_end - name_at_));
   around.column = line.column();
-  line.Add(around.value_prefix);
+  line.Add(affixes.value_prefix);
   around.before.assign(text_, line_at_,
-                       name_at_ - line_at_ + around.prefix.size());
-  around.after.assign(text_, name_end - around.suffix.size());
+                       name_at_ - line_at_ + affixes.prefix.size());
+  around.after.assign(text_, name_end - affixes.suffix.size());
   around.name_length = static_cast<std::int64_t>(pattern_name.size());
 }
 
-char* ConstantLines::StartLine(AroundName& around,
+char* ConstantLines::StartLine(AroundName& around, const Affixes& affixes,
                                std::string_view pattern_name,
                                std::size_t tail_room) {
   line_at_ = text_.size();
   buffer_position_ = output_.Position() - line_at_;
-  value_column_ = around.column;
   if (static_cast<std::int64_t>(pattern_name.size()) != around.name_length) {
-    WorkOut(around, pattern_name);
+    WorkOut(around, affixes, pattern_name);
     value_column_ = around.column;
     return Room(text_, tail_room);
   }
   // The same lengths as the line that worked it out, which passed every
   // check that this line would make.
+  value_column_ = around.column;
   char* out = Room(text_, around.before.size() + pattern_name.size() +
                               around.after.size() + tail_room);
-  name_at_ = line_at_ + around.before.size() - around.prefix.size();
+  name_at_ = line_at_ + around.before.size() - affixes.prefix.size();
   out = CopyPiece(out, around.before);
   out = CopyPiece(out, pattern_name);
   return CopyPiece(out, around.after);
@@ -211,7 +212,7 @@ void ConstantLines::EndLine(char* end) {
 
 char* ConstantLines::StartConstant(std::string_view pattern_name,
                                    std::size_t value_room) {
-  char* const value = StartLine(constant_, pattern_name,
+  char* const value = StartLine(room_.constant, constant_, pattern_name,
                                 value_room + settings_.value_suffix.size() + 2);
   value_at_ = static_cast<std::size_t>(value - text_.data());
   return value;
@@ -248,8 +249,9 @@ void ConstantLines::WriteZeroBits(std::string_view pattern_name,
                                   std::int64_t zero_count) {
   CountBuffer count;
   const std::string_view digits = CountText(zero_count, count);
-  char* const end =
-      CopyPiece(StartLine(zero_bits_, pattern_name, digits.size() + 2), digits);
+  char* const end = CopyPiece(
+      StartLine(room_.zero_bits, zero_bits_, pattern_name, digits.size() + 2),
+      digits);
   CheckTextLength(static_cast<std::int64_t>(
       static_cast<std::size_t>(end - text_.data()) - line_at_));
   EndLine(end);

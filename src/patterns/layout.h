@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "io/output_sink.h"
+#include "state/block_result.h"
 #include "state/settings.h"
 
 namespace velmo {
@@ -40,8 +41,14 @@ Pad PadToColumn(std::int64_t current, std::int64_t target,
 // outside the integer range throws "Overflow".
 class ConstantLines {
  public:
-  ConstantLines(OutputSink& output, const Settings& settings)
-      : output_(output), settings_(settings), text_(output.OpenLine()) {}
+  // `room` keeps what the lines of earlier blocks worked out with the
+  // same settings.
+  ConstantLines(OutputSink& output, const Settings& settings,
+                LineLayoutRoom& room)
+      : output_(output),
+        settings_(settings),
+        text_(output.OpenLine()),
+        room_(room) {}
 
   // A constant line up to its value text. Gives where the value text goes,
   // with room for `value_room` bytes; the caller writes it there and calls
@@ -58,28 +65,18 @@ class ConstantLines {
   std::uint64_t value_position() const { return Position(value_at_); }
 
  private:
-  // What a line of one kind holds around a pattern name of name_length
-  // bytes (-1 before the first), and the column after it.
-  struct AroundName {
-    AroundName(std::string_view name_prefix, std::string_view name_suffix,
-               std::string_view value_prefix_of_line)
-        : prefix(name_prefix),
-          suffix(name_suffix),
-          value_prefix(value_prefix_of_line) {}
-    std::string_view prefix, suffix;
-    // The value prefix of a constant line, empty for a zero-bits line.
-    std::string_view value_prefix;
-    std::int64_t name_length = -1;
-    std::string before;  // the pad to name.column and the prefix
-    std::string after;   // the suffix, the pads and "=", the value prefix
-    std::int64_t column = 0;
+  // What stands around the pattern name in one kind of line; the value
+  // prefix is empty in a zero-bits line.
+  struct Affixes {
+    std::string_view prefix, suffix, value_prefix;
   };
   // The line up to its value, with room for `tail_room` more bytes after
   // it; gives where the room begins.
-  char* StartLine(AroundName& around, std::string_view pattern_name,
-                  std::size_t tail_room);
+  char* StartLine(AroundName& around, const Affixes& affixes,
+                  std::string_view pattern_name, std::size_t tail_room);
   // Works `around` out for the name, building the line up to its value.
-  void WorkOut(AroundName& around, std::string_view pattern_name);
+  void WorkOut(AroundName& around, const Affixes& affixes,
+               std::string_view pattern_name);
   // Ends the line at `end`, which the line's room holds, with CR LF.
   void EndLine(char* end);
   // The output position of byte `at` of the buffer when the line began.
@@ -88,9 +85,10 @@ class ConstantLines {
   OutputSink& output_;
   const Settings& settings_;
   std::string& text_;
-  AroundName constant_{settings_.name_prefix, settings_.name_suffix,
-                       settings_.value_prefix};
-  AroundName zero_bits_{
+  LineLayoutRoom& room_;
+  const Affixes constant_{settings_.name_prefix, settings_.name_suffix,
+                          settings_.value_prefix};
+  const Affixes zero_bits_{
       settings_.zerobits_prefix, settings_.zerobits_suffix, {}};
   std::size_t line_at_ = 0;  // where the line being built begins
   // The output position of the buffer's first byte when the line began.

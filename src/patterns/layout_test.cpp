@@ -28,7 +28,8 @@ std::string Written(Write write) {
 std::string ConstantLine(const Settings& settings, std::string_view name,
                          std::string_view value) {
   return Written([&](OutputSink& output) {
-    ConstantLines lines(output, settings);
+    LineLayoutRoom room;
+    ConstantLines lines(output, settings, room);
     std::memcpy(lines.StartConstant(name, value.size()), value.data(),
                 value.size());
     lines.FinishConstant(value.size());
@@ -38,7 +39,8 @@ std::string ConstantLine(const Settings& settings, std::string_view name,
 std::string ZeroBitsLine(const Settings& settings, std::string_view name,
                          std::int64_t count) {
   return Written([&](OutputSink& output) {
-    ConstantLines lines(output, settings);
+    LineLayoutRoom room;
+    ConstantLines lines(output, settings, room);
     lines.WriteZeroBits(name, count);
   });
 }
@@ -238,7 +240,8 @@ TEST(LayoutTest, ABlocksLinesAsEachAlone) {
       alone += ZeroBitsLine(*settings, name, 12) + "\r\n";
     }
     const std::string together = Written([&](OutputSink& output) {
-      ConstantLines lines(output, *settings);
+      LineLayoutRoom room;
+      ConstantLines lines(output, *settings, room);
       for (std::string_view name : names) {
         std::memcpy(lines.StartConstant(name, 4), "01_1", 4);
         lines.FinishConstant(4);

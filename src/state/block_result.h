@@ -38,6 +38,23 @@ struct VariantResult {
   std::int64_t late_start_line = 0;
 };
 
+// What the layout of a block's lines worked out from the settings for one
+// kind of line (constant or zero-bits), kept for the run's later blocks:
+// what stands around a pattern name of name_length bytes, and the column
+// after it. The settings of a run do not change while it runs.
+struct AroundName {
+  std::int64_t name_length = -1;  // -1 before the first line
+  std::string before;  // the pad to name.column and the name's prefix
+  // The name's suffix, the pads and "=" and, in a constant line, the value
+  // prefix.
+  std::string after;
+  std::int64_t column = 0;  // the column of the value, as the layout reckons
+};
+struct LineLayoutRoom {
+  AroundName constant;
+  AroundName zero_bits;
+};
+
 class BlockResult {
  public:
   BlockMode mode = BlockMode::kExecf;
