@@ -52,11 +52,9 @@ void OutputSink::Release() {
   }
 }
 
-std::string_view OutputSink::Written(std::uint64_t position,
-                                     std::size_t size) const {
-  if (position >= flushed_) {
-    return {buffer_.text().data() + (position - flushed_), size};
-  }
+std::string_view OutputSink::KeptText(std::uint64_t position,
+                                      std::size_t size) const {
+  VELMO_DCHECK(held_);
   VELMO_DCHECK(position >= kept_from_ &&
                position + size <= kept_from_ + kept_.size());
   return {kept_.data() + (position - kept_from_), size};

@@ -48,7 +48,12 @@ class OutputSink {
   void Release();
   // The `size` bytes written from `position` on, since Hold, until
   // anything else is written after Release.
-  std::string_view Written(std::uint64_t position, std::size_t size) const;
+  std::string_view Written(std::uint64_t position, std::size_t size) const {
+    if (position >= flushed_) {
+      return {buffer_.text().data() + (position - flushed_), size};
+    }
+    return KeptText(position, size);
+  }
   // Writes what is buffered and puts the whole file under its name.
   void Close();
   // After a failure: drops what was written, leaving the output name as it
@@ -58,6 +63,8 @@ class OutputSink {
  private:
   // Writes `text` with no line end.
   void WriteText(std::string_view text);
+  // Written for bytes handed to the file since Hold.
+  std::string_view KeptText(std::uint64_t position, std::size_t size) const;
   void Flush();
 
   std::unique_ptr<OutputFile> file_;

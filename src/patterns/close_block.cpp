@@ -178,7 +178,8 @@ void CloseBlock(RunState& state) {
     state.totals.skip_patterns += Length(state.block.label_set);
     state.output.Hold();
     WriteBlockLines(state, result);
-    FindWrittenTexts(state, result);
+    // The texts are for those told of the block.
+    if (!state.observers.empty()) FindWrittenTexts(state, result);
     state.observers.Tell<&RunObserver::BlockClosed>(state,
                                                     std::as_const(result));
     state.output.Release();

@@ -16,6 +16,8 @@
 
 namespace velmo {
 
+// The names and the value text are found only when there are observers to
+// tell of the block.
 struct VariantResult {
   std::size_t column = 0;  // 0-based annotation column
   char label = 0;
