@@ -131,10 +131,6 @@ std::int64_t BitCount(std::string_view value_text) {
          std::count(value_text.begin(), value_text.end(), '1');
 }
 
-}  // namespace
-
-namespace {
-
 // Copies a piece of a few bytes, as names, affixes and pads mostly are,
 // without a call for it.
 inline char* CopyPiece(char* out, std::string_view piece) {
