@@ -28,6 +28,35 @@ std::string_view PrepareLine(std::string_view line) {
   return line;
 }
 
+// How many of the bytes at the front of `line` are `c`, eight looked at
+// at a time: seven bytes after the line can be read, as after the line
+// reader's lines.
+std::size_t LeadingRun(std::string_view line, char c) {
+  const std::uint64_t run = 0x0101010101010101u * static_cast<unsigned char>(c);
+  std::size_t n = 0;
+  while (n < line.size()) {
+    std::uint64_t word;
+    std::memcpy(&word, line.data() + n, 8);
+    word ^= run;
+    if (word != 0) {
+      n += static_cast<std::size_t>(std::countr_zero(word)) / 8;
+      break;
+    }
+    n += 8;
+  }
+  return std::min(n, line.size());
+}
+
+// PrepareLine for a line that the line reader's padding follows.
+std::string_view PreparePaddedLine(std::string_view line) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return PrepareLine(line);
+  }
+  line.remove_prefix(LeadingRun(line, ' '));
+  line.remove_prefix(LeadingRun(line, '\t'));
+  return line;
+}
+
 // The bytes that an annotation holds: a space, "|", ASCII letters and digits.
 constexpr std::array<bool, 256> kAnnotationBytes = [] {
   std::array<bool, 256> bytes{};
@@ -312,7 +341,7 @@ SplitLine Split(std::string_view line, std::string_view marker,
   SplitLine split;
   InstructionParts& parts = split.parts;
   const std::string_view written = line;
-  line = PrepareLine(line);
+  line = bytes.whole() ? PreparePaddedLine(line) : PrepareLine(line);
   split.offset = static_cast<std::size_t>(line.data() - written.data());
   const std::uint64_t markers = bytes.whole() ? bytes.Matches(kCommentText) : 0;
   const auto find_marker = [&] {

@@ -108,6 +108,31 @@ TEST(InstructionLineTest, LinePreparation) {
   EXPECT_EQ(run.state.block.long_count, 3);
 }
 
+// The reader's lines are prepared eight bytes at a time: every run of
+// leading spaces and tabs leaves what a line prepared byte by byte leaves.
+TEST(InstructionLineTest, LinePreparationOfAnyIndent) {
+  TestRun read;
+  TestRun direct;
+  OpenBlock(read);
+  OpenBlock(direct);
+  for (int spaces = 0; spaces <= 17; ++spaces) {
+    for (int tabs = 0; tabs <= 9; ++tabs) {
+      for (const char* rest : {"'nop 'a", " ' b", " nop ' c", ""}) {
+        const std::string line =
+            std::string(static_cast<std::size_t>(spaces), ' ') +
+            std::string(static_cast<std::size_t>(tabs), '\t') + rest;
+        read.Feed({line});
+        ReadInstructionLine(direct.state, line);
+      }
+    }
+  }
+  for (std::size_t n = 1; n <= 4; ++n) {
+    EXPECT_EQ(ColumnText(read, n), ColumnText(direct, n)) << n;
+  }
+  EXPECT_EQ(read.state.block.long_count, direct.state.block.long_count);
+  EXPECT_GT(read.state.block.long_count, 0);
+}
+
 TEST(InstructionLineTest, SpacesAndLongCountTwo) {
   TestRun run;
   OpenBlock(run);

@@ -72,22 +72,24 @@ void LineBytes::Cut(std::size_t size) {
 }
 
 void LineBytes::Find(const char* data, std::size_t size) {
-  masks_.fill(0);
-  annotation_ = line_ends_ = 0;
   switch (plan_->width()) {
 #if defined(VELMO_LINE_BYTES_AVX2)
     case ScanWidth::k32:
       FindWide(data);
-      break;
+      return;
 #endif
 #if defined(__SSE2__)
     case ScanWidth::k16:
+      masks_.fill(0);
+      annotation_ = line_ends_ = 0;
       Find16(data, (size + 15) / 16);
-      break;
+      return;
 #endif
     default:
+      masks_.fill(0);
+      annotation_ = line_ends_ = 0;
       FindByByte(data, size);
-      break;
+      return;
   }
 }
 
@@ -145,42 +147,57 @@ void LineBytes::Find16(const char* data, std::size_t chunks) {
 #endif
 
 #if defined(VELMO_LINE_BYTES_AVX2)
+namespace {
+
+// The 64 bits of a compare of the two halves.
+__attribute__((target("avx2"))) std::uint64_t Bits64(__m256i low,
+                                                     __m256i high) {
+  return std::uint64_t{static_cast<unsigned>(_mm256_movemask_epi8(low))} |
+         std::uint64_t{static_cast<unsigned>(_mm256_movemask_epi8(high))} << 32;
+}
+
+// Bytes from 0x80 on are negative here, and so neither a digit nor a
+// letter.
+__attribute__((target("avx2"))) __m256i AnnotationBytes(__m256i v) {
+  const __m256i lower = _mm256_or_si256(v, _mm256_set1_epi8(0x20));
+  const __m256i digit =
+      _mm256_and_si256(_mm256_cmpgt_epi8(v, _mm256_set1_epi8('0' - 1)),
+                       _mm256_cmpgt_epi8(_mm256_set1_epi8('9' + 1), v));
+  const __m256i letter =
+      _mm256_and_si256(_mm256_cmpgt_epi8(lower, _mm256_set1_epi8('a' - 1)),
+                       _mm256_cmpgt_epi8(_mm256_set1_epi8('z' + 1), lower));
+  const __m256i blank_or_bar =
+      _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(' ')),
+                      _mm256_cmpeq_epi8(v, _mm256_set1_epi8('|')));
+  return _mm256_or_si256(_mm256_or_si256(digit, letter), blank_or_bar);
+}
+
+__attribute__((target("avx2"))) __m256i LineEndBytes(__m256i v) {
+  return _mm256_or_si256(
+      _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')),
+                      _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'))),
+      _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()),
+                      _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kCtrlZ))));
+}
+
+}  // namespace
+
+// Both halves at once, each mask put together in a register and stored
+// once.
 __attribute__((target("avx2"))) void LineBytes::FindWide(const char* data) {
-  for (unsigned half = 0; half < 2; ++half) {
-    const __m256i v =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32 * half));
-    const unsigned shift = 32 * half;
-    for (int s = 0; s < LineBytePlan::kSlots; ++s) {
-      const __m256i hit =
-          _mm256_cmpeq_epi8(v, _mm256_set1_epi8(plan_->byte(s)));
-      masks_[static_cast<std::size_t>(s)] |=
-          std::uint64_t{static_cast<unsigned>(_mm256_movemask_epi8(hit))}
-          << shift;
-    }
-    const __m256i lower = _mm256_or_si256(v, _mm256_set1_epi8(0x20));
-    const __m256i digit =
-        _mm256_and_si256(_mm256_cmpgt_epi8(v, _mm256_set1_epi8('0' - 1)),
-                         _mm256_cmpgt_epi8(_mm256_set1_epi8('9' + 1), v));
-    const __m256i letter =
-        _mm256_and_si256(_mm256_cmpgt_epi8(lower, _mm256_set1_epi8('a' - 1)),
-                         _mm256_cmpgt_epi8(_mm256_set1_epi8('z' + 1), lower));
-    const __m256i blank_or_bar =
-        _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(' ')),
-                        _mm256_cmpeq_epi8(v, _mm256_set1_epi8('|')));
-    const __m256i annotation =
-        _mm256_or_si256(_mm256_or_si256(digit, letter), blank_or_bar);
-    annotation_ |=
-        std::uint64_t{static_cast<unsigned>(_mm256_movemask_epi8(annotation))}
-        << shift;
-    const __m256i ends = _mm256_or_si256(
-        _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')),
-                        _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'))),
-        _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()),
-                        _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kCtrlZ))));
-    line_ends_ |=
-        std::uint64_t{static_cast<unsigned>(_mm256_movemask_epi8(ends))}
-        << shift;
+  const __m256i low =
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
+  const __m256i high =
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32));
+  // Every slot: one the plan leaves empty holds NUL, which the line reader
+  // drops from lines, so its bits are the padding's alone.
+  for (int s = 0; s < LineBytePlan::kSlots; ++s) {
+    const __m256i byte = _mm256_set1_epi8(plan_->byte(s));
+    masks_[static_cast<std::size_t>(s)] =
+        Bits64(_mm256_cmpeq_epi8(low, byte), _mm256_cmpeq_epi8(high, byte));
   }
+  annotation_ = Bits64(AnnotationBytes(low), AnnotationBytes(high));
+  line_ends_ = Bits64(LineEndBytes(low), LineEndBytes(high));
 }
 #endif
 

@@ -1,5 +1,6 @@
 #include "io/output_sink.h"
 
+#include "base/check.h"
 #include "base/text.h"
 
 namespace velmo {
@@ -28,7 +29,35 @@ void OutputSink::WriteText(std::string_view text) {
 }
 
 void OutputSink::Flush() {
+  const std::string& text = buffer_.text();
+  if (held_) kept_.append(text);
+  flushed_ += text.size();
   buffer_.Flush([this](const std::string& bytes) { file_->Write(bytes); });
+}
+
+void OutputSink::Hold() {
+  held_ = true;
+  kept_.clear();
+  kept_from_ = flushed_;
+}
+
+void OutputSink::Release() {
+  held_ = false;
+  // The room of an ordinary block's lines stays; a large one's goes.
+  constexpr std::size_t kKeptRoom = 1 << 20;
+  if (kept_.capacity() > kKeptRoom) {
+    std::string().swap(kept_);
+  } else {
+    kept_.clear();
+  }
+}
+
+std::string_view OutputSink::KeptText(std::uint64_t position,
+                                      std::size_t size) const {
+  VELMO_DCHECK(held_);
+  VELMO_DCHECK(position >= kept_from_ &&
+               position + size <= kept_from_ + kept_.size());
+  return {kept_.data() + (position - kept_from_), size};
 }
 
 void OutputSink::Close() {

@@ -23,6 +23,7 @@ class WriteBuffer {
 
   // The gathered bytes; append only.
   std::string& text() { return text_; }
+  const std::string& text() const { return text_; }
   bool full() const { return text_.size() >= kWriteSize; }
 
   // Hands the gathered bytes to `write`. They are taken out first, so that

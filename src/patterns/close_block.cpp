@@ -4,6 +4,8 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,77 +29,54 @@ std::int64_t SmallestOnePosition(const BlockState& block) {
   return smallest == kFirstUncountedOnePosition ? 1 : smallest;
 }
 
-bool HasDigit(const std::string& text) {
-  return text.find_first_of("01") != std::string::npos;
+bool HasDigit(std::string_view text) {
+  return text.find_first_of("01") != std::string_view::npos;
 }
 
-// A constant's name: the pattern name between its affixes.
-void AffixName(std::string& out, std::string_view prefix, std::string_view name,
-               std::string_view suffix) {
-  out.assign(prefix).append(name).append(suffix);
+// The room that WriteValueText takes for the column.
+std::size_t ValueRoom(const PatternColumn& column) {
+  return column.empty() ? 1 : static_cast<std::size_t>(column.length());
 }
 
-void WriteZeroBitsLines(RunState& state, const BlockResult& result) {
-  state.output.WriteLine("");
-  for (const VariantResult& variant : result.variants()) {
-    if (!variant.zero_bits_name.empty()) {
-      WriteZeroBitsLine(state.output, state.settings, variant.zero_bits_name,
-                        variant.runs);
-    }
-  }
-}
-
-void WriteBlockResult(RunState& state, const BlockResult& result) {
-  if (state.block.diagnostic_flag && state.settings.show_warnings) {
-    state.output.WriteLine("");
-  }
-  for (const VariantResult& variant : result.variants()) {
-    WriteConstantLine(state.output, state.settings, variant.constant_name,
-                      variant.value);
-  }
-  if (result.zero_bits) WriteZeroBitsLines(state, result);
-  state.output.WriteLine("");
-}
-
-}  // namespace
-
-std::string ValueText(const PatternColumn& column, const Settings& settings,
-                      std::int64_t smallest_one) {
-  std::string text;
-  ValueTextTo(text, column, settings, smallest_one);
-  return text;
-}
-
-void ValueTextTo(std::string& text, const PatternColumn& column,
-                 const Settings& settings, std::int64_t smallest_one) {
-  column.NewestFirstTo(text, '_');
+// Writes the value text of ValueText from `out` on, in ValueRoom bytes;
+// gives its length.
+std::size_t WriteValueText(char* out, const PatternColumn& column,
+                           const Settings& settings,
+                           std::int64_t smallest_one) {
+  column.WriteNewestFirst(out, '_');
+  std::size_t n = static_cast<std::size_t>(column.length());
   if (settings.show_trailingzeroes) {
     // The whole column: it holds a digit when a long was marked.
-    if (column.digits() == 0) text.assign(1, '0');
-    return;
+    if (column.digits() != 0) return n;
+    out[0] = '0';
+    return 1;
   }
+  std::size_t drop = 0;
   if (!settings.show_underscores) {
-    text.erase(std::remove(text.begin(), text.end(), '_'), text.end());
-    text.erase(0, text.find_first_not_of('0'));
+    n = static_cast<std::size_t>(std::remove(out, out + n, '_') - out);
+    while (drop < n && out[drop] == '0') ++drop;
   } else {
-    const std::int64_t keep = Length(text) - smallest_one + 1;
-    text.erase(0, keep > 0 ? text.size() - static_cast<std::size_t>(keep)
-                           : text.size());
+    const std::int64_t keep = static_cast<std::int64_t>(n) - smallest_one + 1;
+    drop = keep > 0 ? n - static_cast<std::size_t>(keep) : n;
   }
-  if (!HasDigit(text)) text.assign(1, '0');
+  std::memmove(out, out + drop, n - drop);
+  n -= drop;
+  if (HasDigit(std::string_view(out, n))) return n;
+  out[0] = '0';
+  return 1;
 }
 
+// The counts, lines and pattern name of each variant; its texts come as
+// its lines are written.
 void ComputeBlockResult(const RunState& state, std::int64_t closing_line,
                         BlockResult& result) {
   const BlockState& block = state.block;
-  const Settings& settings = state.settings;
   result.Clear();
   result.mode = block.mode;
   result.zero_bits = block.zero_bits_flag;
   result.first_line = block.FirstLine();
   result.closing_line = closing_line;
   result.long_count = block.long_count;
-  const std::int64_t smallest_one = SmallestOnePosition(block);
   std::bitset<kMaxLabels + 1> named;
   for (std::size_t n = 0; n < block.columns.size(); ++n) {
     const AnnotationColumn& annotation_column = block.columns[n];
@@ -108,27 +87,86 @@ void ComputeBlockResult(const RunState& state, std::int64_t closing_line,
     variant.column = n;
     variant.label = annotation_column.owner;
     // Only a label's first column has its name.
-    if (named[index]) {
-      variant.pattern_name.clear();
-    } else {
-      variant.pattern_name.assign(block.pattern_names[index]);
-    }
+    variant.pattern_name = named[index]
+                               ? std::string_view()
+                               : std::string_view(block.pattern_names[index]);
     named[index] = true;
-    AffixName(variant.constant_name, settings.name_prefix, variant.pattern_name,
-              settings.name_suffix);
-    ValueTextTo(variant.value, column, settings, smallest_one);
-    if (block.zero_bits_flag) {
-      AffixName(variant.zero_bits_name, settings.zerobits_prefix,
-                variant.pattern_name, settings.zerobits_suffix);
-    } else {
-      variant.zero_bits_name.clear();
-    }
+    variant.zero_bits_name.clear();
     variant.runs = column.zeros();
     variant.skips = column.ones();
     variant.digits = column.digits();
     variant.entry_line = annotation_column.first_mark_line;
     variant.late_start_line = annotation_column.placeholder_line;
   }
+}
+
+std::size_t ZeroBitsNameSize(const Settings& settings,
+                             const VariantResult& variant) {
+  return settings.zerobits_prefix.size() + variant.pattern_name.size() +
+         settings.zerobits_suffix.size();
+}
+
+// Writes the block's lines, keeping where each variant's texts went.
+void WriteBlockLines(RunState& state, BlockResult& result) {
+  const Settings& settings = state.settings;
+  ConstantLines lines(state.output, settings, state.line_layout);
+  if (state.block.diagnostic_flag && settings.show_warnings) {
+    lines.WriteEmptyLine();
+  }
+  const std::size_t count = result.variants().size();
+  const std::int64_t smallest_one = SmallestOnePosition(state.block);
+  for (std::size_t i = 0; i < count; ++i) {
+    const VariantResult& variant = result.variant(i);
+    const PatternColumn& column = state.block.columns[variant.column].marks;
+    char* const value =
+        lines.StartConstant(variant.pattern_name, ValueRoom(column));
+    BlockResult::Positions& at = result.positions(i);
+    at.constant_name = lines.name_position();
+    at.value = lines.value_position();
+    at.value_size = WriteValueText(value, column, settings, smallest_one);
+    lines.FinishConstant(at.value_size);
+  }
+  if (result.zero_bits) {
+    lines.WriteEmptyLine();
+    for (std::size_t i = 0; i < count; ++i) {
+      const VariantResult& variant = result.variant(i);
+      // A zero-bits name with nothing in it writes no line.
+      if (ZeroBitsNameSize(settings, variant) == 0) continue;
+      lines.WriteZeroBits(variant.pattern_name, variant.runs);
+      result.positions(i).zero_bits_name = lines.name_position();
+    }
+  }
+  lines.WriteEmptyLine();
+}
+
+// Points each variant's value at where WriteBlockLines wrote it, and
+// copies its names from there.
+void FindWrittenTexts(const RunState& state, BlockResult& result) {
+  const Settings& settings = state.settings;
+  const OutputSink& output = state.output;
+  for (std::size_t i = 0; i < result.variants().size(); ++i) {
+    VariantResult& variant = result.variant(i);
+    const BlockResult::Positions& at = result.positions(i);
+    variant.constant_name.assign(
+        output.Written(at.constant_name, settings.name_prefix.size() +
+                                             variant.pattern_name.size() +
+                                             settings.name_suffix.size()));
+    variant.value = output.Written(at.value, at.value_size);
+    const std::size_t zero_bits_size = ZeroBitsNameSize(settings, variant);
+    if (result.zero_bits && zero_bits_size != 0) {
+      variant.zero_bits_name.assign(
+          output.Written(at.zero_bits_name, zero_bits_size));
+    }
+  }
+}
+
+}  // namespace
+
+std::string ValueText(const PatternColumn& column, const Settings& settings,
+                      std::int64_t smallest_one) {
+  std::string text(ValueRoom(column), '\0');
+  text.resize(WriteValueText(text.data(), column, settings, smallest_one));
+  return text;
 }
 
 void CloseBlock(RunState& state) {
@@ -138,9 +176,13 @@ void CloseBlock(RunState& state) {
     // What goes wrong here concerns the output file.
     const ScopedPlace writing(state.place, Place{state.output_name});
     state.totals.skip_patterns += Length(state.block.label_set);
-    WriteBlockResult(state, result);
+    state.output.Hold();
+    WriteBlockLines(state, result);
+    // The texts are for those told of the block.
+    if (!state.observers.empty()) FindWrittenTexts(state, result);
     state.observers.Tell<&RunObserver::BlockClosed>(state,
                                                     std::as_const(result));
+    state.output.Release();
   }
   state.block.Clear();
 }

@@ -15,18 +15,11 @@ namespace velmo {
 // Writes the block's constants, tells the observers, and clears the block.
 void CloseBlock(RunState& state);
 
-// What the open block writes when `closing_line` closes it, into `result`.
-void ComputeBlockResult(const RunState& state, std::int64_t closing_line,
-                        BlockResult& result);
-
 // The value text of a column under show.underscores and
 // show.trailingzeroes; `smallest_one` is the block's smallest one position.
 // A text left without any "0" or "1" is "0", so that it stays a number.
 std::string ValueText(const PatternColumn& column, const Settings& settings,
                       std::int64_t smallest_one);
-// The same, into `text`, whose room is used again.
-void ValueTextTo(std::string& text, const PatternColumn& column,
-                 const Settings& settings, std::int64_t smallest_one);
 
 }  // namespace velmo
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "base/failure.h"
 #include "support/test_run.h"
 
@@ -40,10 +44,36 @@ TEST(CloseBlockTest, WorkedExample) {
   EXPECT_EQ(block.long_count, 0);
 }
 
+// What an observer sees of each closed block, copied while it is told.
+struct SeenVariant {
+  char label;
+  std::string pattern, constant, value, zero_bits;
+  std::size_t column;
+  std::int64_t runs, skips, digits, entry, late_start;
+};
+class ResultCopier : public RunObserver {
+ public:
+  explicit ResultCopier(std::vector<SeenVariant>& seen) : seen_(seen) {}
+  void BlockClosed(RunState&, const BlockResult& result) override {
+    for (const VariantResult& v : result.variants()) {
+      seen_.push_back({v.label, std::string(v.pattern_name), v.constant_name,
+                       std::string(v.value), v.zero_bits_name, v.column, v.runs,
+                       v.skips, v.digits, v.entry_line, v.late_start_line});
+    }
+  }
+
+ private:
+  std::vector<SeenVariant>& seen_;
+};
+
 // The one value that the output and the listing render: names with their
-// affixes, counts, and where each variant's first mark stands.
+// affixes, counts, and where each variant's first mark stands. Its texts
+// hold while the observers are told.
 TEST(CloseBlockTest, BlockResultOfTheWorkedExample) {
   TestRun run;
+  std::vector<SeenVariant> seen;
+  run.Feed({});
+  run.state.observers.Add(std::make_unique<ResultCopier>(seen));
   run.Feed(kWorkedExample);
   run.Feed({"        nop                     '    a",  // a's second column
             "'''"});
@@ -64,21 +94,47 @@ TEST(CloseBlockTest, BlockResultOfTheWorkedExample) {
       {'c', "PathC", "PathC_", "_00___", "PathC_0", 2, 0, 2, 6, 6},
       {'a', "", "_", "0_____", "_0", 1, 0, 1, 8, 8},
   };
-  ASSERT_EQ(result.variants().size(), std::size(want));
+  ASSERT_EQ(seen.size(), std::size(want));
   for (std::size_t i = 0; i < std::size(want); ++i) {
-    const VariantResult& v = result.variants()[i];
+    const SeenVariant& v = seen[i];
     EXPECT_EQ(v.column, i + 1);  // column 1 holds the spaces after '
     EXPECT_EQ(v.label, want[i].label);
-    EXPECT_EQ(v.pattern_name, want[i].pattern);
-    EXPECT_EQ(v.constant_name, want[i].constant);
+    EXPECT_EQ(v.pattern, want[i].pattern);
+    EXPECT_EQ(v.constant, want[i].constant);
     EXPECT_EQ(v.value, want[i].value) << i;
-    EXPECT_EQ(v.zero_bits_name, want[i].zero_bits);
+    EXPECT_EQ(v.zero_bits, want[i].zero_bits);
     EXPECT_EQ(v.runs, want[i].runs) << i;
     EXPECT_EQ(v.skips, want[i].skips) << i;
     EXPECT_EQ(v.digits, want[i].digits) << i;
-    EXPECT_EQ(v.entry_line, want[i].entry) << i;
-    EXPECT_EQ(v.late_start_line, want[i].late_start) << i;
+    EXPECT_EQ(v.entry, want[i].entry) << i;
+    EXPECT_EQ(v.late_start, want[i].late_start) << i;
   }
+}
+
+// A block whose lines pass the output's buffer: the texts that the observers
+// see are still those written, the first lines' too.
+TEST(CloseBlockTest, ResultOfABlockLargerThanTheOutputsBuffer) {
+  TestRun run;
+  std::vector<SeenVariant> seen;
+  run.Feed({});
+  run.state.observers.Add(std::make_unique<ResultCopier>(seen));
+  const std::string labels =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::vector<std::string> lines;
+  for (char label : labels) {
+    lines.push_back("'" + std::string(1500, label) + " ''' " + label);
+  }
+  lines.push_back(" nop '" + labels);
+  lines.push_back("'''");
+  for (const std::string& line : lines) run.Feed({line});
+  ASSERT_EQ(seen.size(), labels.size());
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const std::string name(1500, labels[i]);
+    EXPECT_EQ(seen[i].constant, name + "_") << i;
+    EXPECT_EQ(seen[i].value, "0") << i;
+    EXPECT_EQ(seen[i].zero_bits, name + "_0") << i;
+  }
+  EXPECT_GT(run.Output().size(), 2 * WriteBuffer::kWriteSize);
 }
 
 TEST(CloseBlockTest, ClosedByExecfMarkerWithoutZeroBits) {

@@ -1,6 +1,7 @@
 #include "patterns/layout.h"
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 
 #include "base/failure.h"
@@ -69,12 +70,21 @@ Pad PadToColumn(std::int64_t current, std::int64_t target,
 
 namespace {
 
-// Builds one output line at the end of `text`, keeping the current column
-// as the layout reckons it, and the text limit for the line.
+// Appends a piece of a few bytes, as the affixes and pads mostly are.
+void AppendPiece(std::string& text, std::string_view piece) {
+  if (piece.size() == 1) {
+    text.push_back(piece[0]);
+  } else if (!piece.empty()) {
+    text.append(piece);
+  }
+}
+
+// Builds one output line at the end of `text`, from `start` on, keeping the
+// current column as the layout reckons it, and the text limit for the line.
 class LineBuilder {
  public:
-  LineBuilder(const Settings& settings, std::string& text)
-      : settings_(settings), text_(text), start_(text.size()) {}
+  LineBuilder(const Settings& settings, std::string& text, std::size_t start)
+      : settings_(settings), text_(text), start_(start) {}
 
   // Empty pads and pieces, as the default affixes are, append nothing.
   void PadTo(std::int64_t target) {
@@ -90,26 +100,15 @@ class LineBuilder {
   }
   void Add(std::string_view piece) {
     Grow(Length(piece));
-    if (!piece.empty()) text_.append(piece);
+    AppendPiece(text_, piece);
   }
   void SetColumn(std::int64_t column) { column_ = column; }
   std::int64_t column() const { return column_; }
 
-  // Adds the pieces one after the other; gives their joined length.
-  std::int64_t AddJoined(std::initializer_list<std::string_view> pieces) {
-    std::int64_t length = 0;
-    for (std::string_view piece : pieces) {
-      Add(piece);
-      length += Length(piece);
-    }
-    return length;
-  }
-
-  // The name, joined from its pieces, at name.column; "=" at equal.column;
-  // and the pad that brings the line to value.column.
-  void StartLine(std::initializer_list<std::string_view> name) {
-    PadTo(settings_.name_column);
-    SetColumn(AddJoined(name) + settings_.name_column - 1);
+  // From the end of a name of `name_length` bytes: "=" at equal.column and
+  // the pad that brings the line to value.column.
+  void PadAfterName(std::int64_t name_length) {
+    SetColumn(name_length + settings_.name_column - 1);
     PadTo(settings_.equal_column);
     Add("=");
     SetColumn(column_ + 1);
@@ -132,51 +131,128 @@ std::int64_t BitCount(std::string_view value_text) {
          std::count(value_text.begin(), value_text.end(), '1');
 }
 
-void BuildConstantLine(std::string& text, const Settings& s,
-                       std::string_view constant_name,
-                       std::string_view value_text) {
-  LineBuilder line(s, text);
-  line.StartLine({constant_name});
-  const std::int64_t value_length =
-      line.AddJoined({s.value_prefix, value_text, s.value_suffix});
-  // With tabs the current column was the value's first column, so the value
-  // ends at column + length - 1; with spaces it was one short of it, and one
-  // more makes up for that.
-  line.SetColumn(value_length + line.column() - 1 + (s.tab_size == 0 ? 1 : 0));
-
-  if (s.show_bits) {
-    line.PadTo(RoundToInteger(s.bits_column));
-    line.Add(s.comment_string);
-    const std::int64_t bits = BitCount(value_text);
-    if (bits < 10) line.Add(" ");
-    line.Add(IntText(bits));
+// Copies a piece of a few bytes, as names, affixes and pads mostly are,
+// without a call for it.
+inline char* CopyPiece(char* out, std::string_view piece) {
+  const std::size_t n = piece.size();
+  const char* from = piece.data();
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+      std::memcpy(out + i, from + i, 8);
+    std::memcpy(out + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(out, from, 4);
+    std::memcpy(out + n - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    out[0] = from[0];
+    out[n / 2] = from[n / 2];
+    out[n - 1] = from[n - 1];
   }
+  return out + n;
 }
 
-void BuildZeroBitsLine(std::string& text, const Settings& settings,
-                       std::string_view zero_bits_name,
-                       std::int64_t zero_count) {
-  LineBuilder line(settings, text);
-  line.StartLine({zero_bits_name});
-  CountBuffer count;
-  line.Add(CountText(zero_count, count));
+// The room of `n` more bytes at the end of `text`.
+inline char* Room(std::string& text, std::size_t n) {
+  const std::size_t at = text.size();
+  text.resize(at + n);
+  return text.data() + at;
 }
 
 }  // namespace
 
-// Both built in place in the output's buffer.
-void WriteConstantLine(OutputSink& output, const Settings& settings,
-                       std::string_view constant_name,
-                       std::string_view value_text) {
-  BuildConstantLine(output.OpenLine(), settings, constant_name, value_text);
-  output.FinishLine();
+void ConstantLines::WorkOut(AroundName& around, const Affixes& affixes,
+                            std::string_view pattern_name) {
+  LineBuilder line(settings_, text_, line_at_);
+  line.PadTo(settings_.name_column);
+  name_at_ = text_.size();
+  line.Add(affixes.prefix);
+  line.Add(pattern_name);
+  line.Add(affixes.suffix);
+  const std::size_t name_end = text_.size();
+  line.PadAfterName(static_cast<std::int64_t>(name_end - name_at_));
+  around.column = line.column();
+  line.Add(affixes.value_prefix);
+  around.before.assign(text_, line_at_,
+                       name_at_ - line_at_ + affixes.prefix.size());
+  around.after.assign(text_, name_end - affixes.suffix.size());
+  around.name_length = static_cast<std::int64_t>(pattern_name.size());
 }
 
-void WriteZeroBitsLine(OutputSink& output, const Settings& settings,
-                       std::string_view zero_bits_name,
-                       std::int64_t zero_count) {
-  BuildZeroBitsLine(output.OpenLine(), settings, zero_bits_name, zero_count);
-  output.FinishLine();
+char* ConstantLines::StartLine(AroundName& around, const Affixes& affixes,
+                               std::string_view pattern_name,
+                               std::size_t tail_room) {
+  line_at_ = text_.size();
+  buffer_position_ = output_.Position() - line_at_;
+  if (static_cast<std::int64_t>(pattern_name.size()) != around.name_length) {
+    WorkOut(around, affixes, pattern_name);
+    value_column_ = around.column;
+    return Room(text_, tail_room);
+  }
+  // The same lengths as the line that worked it out, which passed every
+  // check that this line would make.
+  value_column_ = around.column;
+  char* out = Room(text_, around.before.size() + pattern_name.size() +
+                              around.after.size() + tail_room);
+  name_at_ = line_at_ + around.before.size() - affixes.prefix.size();
+  out = CopyPiece(out, around.before);
+  out = CopyPiece(out, pattern_name);
+  return CopyPiece(out, around.after);
 }
+
+void ConstantLines::EndLine(char* end) {
+  end[0] = '\r';
+  end[1] = '\n';
+  text_.resize(static_cast<std::size_t>(end + 2 - text_.data()));
+  output_.LineWritten();
+}
+
+char* ConstantLines::StartConstant(std::string_view pattern_name,
+                                   std::size_t value_room) {
+  char* const value = StartLine(room_.constant, constant_, pattern_name,
+                                value_room + settings_.value_suffix.size() + 2);
+  value_at_ = static_cast<std::size_t>(value - text_.data());
+  return value;
+}
+
+void ConstantLines::FinishConstant(std::size_t value_size) {
+  const Settings& s = settings_;
+  char* const value_end = text_.data() + value_at_ + value_size;
+  char* const end = CopyPiece(value_end, s.value_suffix);
+  const std::size_t line_end = static_cast<std::size_t>(end - text_.data());
+  CheckTextLength(static_cast<std::int64_t>(line_end - line_at_));
+  if (!s.show_bits) {
+    EndLine(end);
+    return;
+  }
+  text_.resize(line_end);
+  LineBuilder line(s, text_, line_at_);
+  // With tabs the current column was the value's first column, so the
+  // value ends at column + length - 1; with spaces it was one short of it,
+  // and one more makes up for that.
+  const std::int64_t value_length =
+      static_cast<std::int64_t>(line_end - value_at_ + s.value_prefix.size());
+  line.SetColumn(value_length + value_column_ - 1 + (s.tab_size == 0 ? 1 : 0));
+  line.PadTo(RoundToInteger(s.bits_column));
+  line.Add(s.comment_string);
+  const std::int64_t bits =
+      BitCount(std::string_view(text_.data() + value_at_, value_size));
+  if (bits < 10) line.Add(" ");
+  line.Add(IntText(bits));
+  EndLine(Room(text_, 2));
+}
+
+void ConstantLines::WriteZeroBits(std::string_view pattern_name,
+                                  std::int64_t zero_count) {
+  CountBuffer count;
+  const std::string_view digits = CountText(zero_count, count);
+  char* const end = CopyPiece(
+      StartLine(room_.zero_bits, zero_bits_, pattern_name, digits.size() + 2),
+      digits);
+  CheckTextLength(static_cast<std::int64_t>(
+      static_cast<std::size_t>(end - text_.data()) - line_at_));
+  EndLine(end);
+}
+
+void ConstantLines::WriteEmptyLine() { EndLine(Room(text_, 2)); }
 
 }  // namespace velmo

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "base/failure.h"
@@ -23,19 +24,24 @@ std::string Written(Write write) {
   return bytes;
 }
 
+// The constant line of pattern name `name`.
 std::string ConstantLine(const Settings& settings, std::string_view name,
                          std::string_view value) {
   return Written([&](OutputSink& output) {
-    const std::string constant =
-        settings.name_prefix + std::string(name) + settings.name_suffix;
-    WriteConstantLine(output, settings, constant, value);
+    LineLayoutRoom room;
+    ConstantLines lines(output, settings, room);
+    std::memcpy(lines.StartConstant(name, value.size()), value.data(),
+                value.size());
+    lines.FinishConstant(value.size());
   });
 }
 
 std::string ZeroBitsLine(const Settings& settings, std::string_view name,
                          std::int64_t count) {
   return Written([&](OutputSink& output) {
-    WriteZeroBitsLine(output, settings, name, count);
+    LineLayoutRoom room;
+    ConstantLines lines(output, settings, room);
+    lines.WriteZeroBits(name, count);
   });
 }
 
@@ -199,8 +205,51 @@ TEST(LayoutTest, ZeroBitsLine) {
   Settings settings;
   settings.show_bits = 1;
   settings.value_prefix = "<";
-  EXPECT_EQ(ZeroBitsLine(settings, "PathA_0", 4), "PathA_0\t\t=\t4");
-  EXPECT_EQ(ZeroBitsLine(settings, "x", 123456), "x\t\t=\t123456");
+  EXPECT_EQ(ZeroBitsLine(settings, "PathA", 4), "PathA_0\t\t=\t4");
+  EXPECT_EQ(ZeroBitsLine(settings, "x", 123456), "x_0\t\t=\t123456");
+  settings.zerobits_prefix = "z";
+  settings.zerobits_suffix = "";
+  EXPECT_EQ(ZeroBitsLine(settings, "PathA", 4), "zPathA\t\t=\t4");
+}
+
+// One writer for a block's lines copies what stands around a name of the
+// length before: the lines must be those that a writer of each line alone
+// makes.
+TEST(LayoutTest, ABlocksLinesAsEachAlone) {
+  Settings tabs;
+  Settings spaces;
+  spaces.tab_size = 0;
+  Settings moved;
+  moved.name_column = 5;
+  moved.tab_size = 4;
+  moved.show_bits = 1;
+  moved.name_prefix = "p";
+  moved.value_prefix = "<";
+  moved.value_suffix = ">";
+  moved.zerobits_prefix = "zz";
+  const std::string_view names[] = {
+      "ab", "cd", "efghij",          "klmnop",
+      "",   "q",  "rstuvwxyzabcdef", "ghijklmnopqrstuvwxyza",
+      "c"};
+  for (const Settings* settings : {&tabs, &spaces, &moved}) {
+    std::string alone;
+    for (std::string_view name : names) {
+      alone += ConstantLine(*settings, name, "01_1") + "\r\n";
+    }
+    for (std::string_view name : names) {
+      alone += ZeroBitsLine(*settings, name, 12) + "\r\n";
+    }
+    const std::string together = Written([&](OutputSink& output) {
+      LineLayoutRoom room;
+      ConstantLines lines(output, *settings, room);
+      for (std::string_view name : names) {
+        std::memcpy(lines.StartConstant(name, 4), "01_1", 4);
+        lines.FinishConstant(4);
+      }
+      for (std::string_view name : names) lines.WriteZeroBits(name, 12);
+    });
+    EXPECT_EQ(together + "\r\n", alone) << settings->tab_size;
+  }
 }
 
 TEST(LayoutTest, BitsColumnRoundsWhereUsed) {

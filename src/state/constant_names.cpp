@@ -1,5 +1,7 @@
 #include "state/constant_names.h"
 
+#include <cstring>
+
 #include "base/check.h"
 #include "base/text.h"
 
@@ -7,14 +9,50 @@ namespace velmo {
 namespace {
 
 constexpr std::uint64_t kHashStart = 14695981039346656037ull;
+// Each byte with its 0x20 bit set: an ASCII capital as its small letter,
+// so that names alike but for case hash alike (some others do too, which
+// the comparison of the names tells apart).
+constexpr std::uint64_t kFold = 0x2020202020202020ull;
 
-// FNV-1a over the lower-case bytes, from `hash` on.
-std::uint64_t FoldedHash(std::uint64_t hash, std::string_view name) {
-  for (char c : name) {
-    hash ^= static_cast<unsigned char>(LowerAscii(c));
-    hash *= 1099511628211ull;
+std::uint64_t Load8(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, 8);
+  return word;
+}
+std::uint64_t Load4(const char* at) {
+  std::uint32_t word;
+  std::memcpy(&word, at, 4);
+  return word;
+}
+
+std::uint64_t Mix(std::uint64_t hash, std::uint64_t word) {
+  hash = (hash ^ (word | kFold)) * 0x9E3779B97F4A7C15ull;
+  return hash ^ (hash >> 29);
+}
+
+// The name eight bytes at a time, the last eight (or the few of a short
+// name) once more, then its bits stirred so that the high bits and the
+// low ones both tell names apart.
+std::uint64_t FoldedHash(std::string_view name) {
+  const char* at = name.data();
+  const std::size_t n = name.size();
+  std::uint64_t hash = kHashStart ^ n;
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 <= n; i += 8) hash = Mix(hash, Load8(at + i));
+    if (n % 8 != 0) hash = Mix(hash, Load8(at + n - 8));
+  } else if (n >= 4) {
+    hash = Mix(hash, Load4(at) | (Load4(at + n - 4) << 32));
+  } else if (n > 0) {
+    hash = Mix(hash,
+               static_cast<unsigned char>(at[0]) |
+                   std::uint64_t{static_cast<unsigned char>(at[n / 2])} << 8 |
+                   std::uint64_t{static_cast<unsigned char>(at[n - 1])} << 16);
   }
-  return hash;
+  hash ^= hash >> 33;
+  hash *= 0xFF51AFD7ED558CCDull;
+  hash ^= hash >> 33;
+  hash *= 0xC4CEB9FE1A85EC53ull;
+  return hash ^ (hash >> 33);
 }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
@@ -40,9 +78,10 @@ std::uint32_t Tag(std::uint64_t hash, std::uint32_t index_bits) {
 
 std::uint64_t ConstantNames::Hash(
     std::initializer_list<std::string_view> pieces) {
-  std::uint64_t hash = kHashStart;
-  for (std::string_view piece : pieces) hash = FoldedHash(hash, piece);
-  return hash;
+  if (pieces.size() == 1) return FoldedHash(*pieces.begin());
+  std::string name;
+  for (std::string_view piece : pieces) name.append(piece);
+  return FoldedHash(name);
 }
 
 void ConstantNames::Prefetch(std::uint64_t hash) const {
@@ -72,6 +111,12 @@ std::size_t ConstantNames::Probe(std::uint64_t hash, std::uint32_t tag,
 }
 
 void ConstantNames::Grow() {
+  if (slots_.empty()) {
+    // The room of every name that may be remembered, taken once, so that
+    // the names are never moved; it is touched only as it fills.
+    names_.reserve(kMostNames);
+    hashes_.reserve(kMostNames);
+  }
   slots_.assign(slots_.empty() ? kFirstSlots : slots_.size() * 2, 0);
   // A power of two, so that a hash's low bits place it.
   VELMO_DCHECK((slots_.size() & (slots_.size() - 1)) == 0);

@@ -47,6 +47,30 @@ TEST(ConstantNamesTest, TagsNeverHideOrMixUpAName) {
   }
 }
 
+// The hash takes a name eight bytes at a time: at every length, a name and
+// the same in capitals are found for each other, and the names that the
+// folding of case makes hash alike ("@" and "`", a space at the end) are
+// still told apart.
+TEST(ConstantNamesTest, EveryLengthIgnoringCase) {
+  ConstantNames names;
+  for (std::size_t length = 1; length <= 24; ++length) {
+    std::string name;
+    for (std::size_t i = 0; i < length; ++i) {
+      name.push_back(static_cast<char>('a' + (i * 7 + length) % 26));
+    }
+    std::string capitals = name;
+    for (char& c : capitals) c = static_cast<char>(c - 'a' + 'A');
+    EXPECT_EQ(ConstantNames::Hash({name}), ConstantNames::Hash({capitals}));
+    EXPECT_EQ(names.Add(name, static_cast<std::int64_t>(length)), nullptr);
+    const EarlierName* earlier = names.Add(capitals, 0);
+    ASSERT_NE(earlier, nullptr) << length;
+    EXPECT_EQ(earlier->line, static_cast<std::int64_t>(length));
+    EXPECT_EQ(names.Add(name + "@", 1), nullptr) << length;
+    EXPECT_EQ(names.Add(name + "`", 1), nullptr) << length;
+    EXPECT_EQ(names.Add(name + " ", 1), nullptr) << length;
+  }
+}
+
 TEST(ConstantNamesTest, HashOfPiecesIsTheHashOfTheName) {
   EXPECT_EQ(ConstantNames::Hash({"", "Pa", "th_"}),
             ConstantNames::Hash({"PATH_"}));

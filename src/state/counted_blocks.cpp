@@ -60,8 +60,8 @@ void CountedBlocks::BlockClosed(RunState& state, const BlockResult& result) {
     // A label's later columns write constants of no name of their own.
     if (variant.pattern_name.empty()) continue;
     const PatternColumn& marks = state.block.columns[variant.column].marks;
-    counted.variants.push_back(
-        {variant.constant_name, Placeholders(marks), marks.length()});
+    counted.variants.push_back({std::string(variant.constant_name),
+                                Placeholders(marks), marks.length()});
   }
   blocks_.push_back(std::move(counted));
   block_start_ = lines_.size();

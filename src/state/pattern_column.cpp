@@ -73,22 +73,22 @@ std::uint64_t PatternColumn::Bits(int plane, std::int64_t i,
 }
 
 void PatternColumn::NewestFirstTo(std::string& text, char space) const {
-  const std::size_t n = static_cast<std::size_t>(length_);
-  text.resize(n);
-  // Filled from its end, oldest long first: the placeholders, then eight
-  // marks at a time while eight are left, then one at a time.
-  char* out = text.data() + n;
-  std::int64_t i = 0;
-  for (; i < placeholders_; ++i) *--out = '_';
+  text.resize(static_cast<std::size_t>(length_));
+  WriteNewestFirst(text.data(), space);
+}
+
+void PatternColumn::WriteNewestFirst(char* text, char space) const {
+  const std::int64_t n = length_;
   const std::uint64_t spaces =
       0x0101010101010101u * static_cast<unsigned char>(space);
-  for (; i + 8 <= length_; i += 8) {
-    const std::uint64_t blanks =
-        kBlankBytes[static_cast<std::size_t>(Bits(kBlankPlane, i, 8))];
-    const std::uint64_t digits =
-        kDigitBytes[static_cast<std::size_t>(Bits(kOnePlane, i, 8))];
-    std::uint64_t bytes = (digits & ~blanks) | (spaces & blanks);
-    out -= 8;
+  // The eight marks from index i on, whose bits are `ones` and `blanks`,
+  // at their place: the newest leftmost, the oldest at n - 1 - i.
+  const auto put_eight = [&](std::int64_t i, std::uint64_t ones,
+                             std::uint64_t blanks) {
+    const std::uint64_t blank_bytes = kBlankBytes[blanks];
+    std::uint64_t bytes =
+        (kDigitBytes[ones] & ~blank_bytes) | (spaces & blank_bytes);
+    char* out = text + (n - 8 - i);
     if constexpr (std::endian::native == std::endian::little) {
       std::memcpy(out, &bytes, 8);
     } else {
@@ -96,17 +96,30 @@ void PatternColumn::NewestFirstTo(std::string& text, char space) const {
         out[j] = static_cast<char>(bytes & 0xFF);
       }
     }
+  };
+  // Eight at a time, oldest first, each eight within one word; then the
+  // newest eight again where the length is no multiple of eight.
+  std::int64_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const std::size_t word = 2 * static_cast<std::size_t>(i / 64);
+    const unsigned shift = static_cast<unsigned>(i % 64);
+    put_eight(i, (words_[word + kOnePlane] >> shift) & 0xFF,
+              (words_[word + kBlankPlane] >> shift) & 0xFF);
   }
-  // The last few, fewer than eight.
-  if (i < length_) {
-    const std::int64_t left = length_ - i;
-    const std::uint64_t ones = Bits(kOnePlane, i, left);
-    const std::uint64_t blanks = Bits(kBlankPlane, i, left);
-    for (unsigned k = 0; i < length_; ++i, ++k) {
+  if (i < n && n >= 8) {
+    put_eight(n - 8, Bits(kOnePlane, n - 8, 8), Bits(kBlankPlane, n - 8, 8));
+  } else if (i < n) {
+    // Fewer than eight in all.
+    const std::uint64_t ones = Bits(kOnePlane, 0, n);
+    const std::uint64_t blanks = Bits(kBlankPlane, 0, n);
+    for (std::int64_t k = 0; k < n; ++k) {
       const char digit = static_cast<char>('0' + ((ones >> k) & 1));
-      *--out = ((blanks >> k) & 1) != 0 ? space : digit;
+      text[n - 1 - k] = ((blanks >> k) & 1) != 0 ? space : digit;
     }
   }
+  // The placeholders, the oldest longs, stand rightmost; their bits are
+  // clear.
+  for (std::int64_t k = 0; k < placeholders_; ++k) text[n - 1 - k] = '_';
 }
 
 void PatternColumn::Clear() {

@@ -97,6 +97,8 @@ class PatternColumn {
   // The same, into `text`, whose room is used again, with each " " as
   // `space`.
   void NewestFirstTo(std::string& text, char space) const;
+  // The same, the length() bytes written from `out` on.
+  void WriteNewestFirst(char* out, char space) const;
 
   // Empties the column and keeps its words for the next block.
   void Clear();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "base/failure.h"
 #include "base/text.h"
 
@@ -25,6 +27,28 @@ TEST(PatternColumnTest, NewestLongLeftmost) {
   EXPECT_EQ(column.ones(), 2);
   EXPECT_EQ(column.digits(), 3);
   EXPECT_EQ(column.FirstOnePosition(), 2);
+}
+
+// The text drawn eight marks at a time is the text drawn mark by mark, at
+// every length and with placeholders, in a column used again after Clear.
+TEST(PatternColumnTest, DrawnTextAsMarkByMark) {
+  PatternColumn column;
+  unsigned seed = 1;
+  for (int length = 0; length <= 200; ++length) {
+    for (int placeholders : {0, 1, 9}) {
+      column.Clear();
+      column.Put('_', placeholders);
+      for (int i = placeholders; i < length; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        column.Put("01 "[(seed >> 16) % 3], 1);
+      }
+      std::string want = column.NewestFirst();
+      for (char& c : want) c = c == ' ' ? '-' : c;
+      std::string text = "old";
+      column.NewestFirstTo(text, '-');
+      ASSERT_EQ(text, want) << length << " " << placeholders;
+    }
+  }
 }
 
 TEST(PatternColumnTest, NewestOnesPassOverSpaces) {

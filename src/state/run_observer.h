@@ -104,6 +104,7 @@ class RunObservers {
     list_.push_back(std::move(observer));
   }
   void Clear() { list_.clear(); }
+  bool empty() const { return list_.empty(); }
 
   bool FollowsSpin2Comments() const {
     for (const auto& o : list_) {

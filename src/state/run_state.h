@@ -47,6 +47,8 @@ struct RunState {
   RunObservers observers;
   // The last block's result; its room serves the next block.
   BlockResult closed_block;
+  // What the layout of the block's lines worked out, for the next blocks.
+  LineLayoutRoom line_layout;
 };
 
 }  // namespace velmo
