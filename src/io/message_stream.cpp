@@ -1,5 +1,6 @@
 #include "io/message_stream.h"
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,43 @@ std::string KindsOf(std::int64_t errors, std::int64_t warnings,
   return text;
 }
 
+char* PutText(char* at, std::string_view text) {
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+// The message without colour, laid out in place: room for the longest line
+// number, cut to the length written. The listing keeps every message, so
+// this is the form it pays for each time.
+void AppendPlainMessage(std::string& out, std::string_view file,
+                        std::int64_t line, MessageKind kind,
+                        std::string_view text, std::string_view item) {
+  constexpr std::size_t kNumberRoom = 20;  // "-9223372036854775808"
+  constexpr std::string_view kOwnPlace = "velmo";
+  const std::string_view kind_name = KindName(kind);
+  const std::size_t start = out.size();
+  const std::size_t place =
+      file.empty() ? kOwnPlace.size() : file.size() + 1 + kNumberRoom;
+  out.resize(start + place + 2 + kind_name.size() + 2 + text.size() +
+             item.size());
+  char* at = out.data() + start;
+  if (file.empty()) {
+    at = PutText(at, kOwnPlace);
+  } else {
+    at = PutText(at, file);
+    *at++ = ':';
+    at = PutCount(at, line);
+  }
+  *at++ = ':';
+  *at++ = ' ';
+  at = PutText(at, kind_name);
+  *at++ = ':';
+  *at++ = ' ';
+  at = PutText(at, text);
+  at = PutText(at, item);
+  out.resize(static_cast<std::size_t>(at - out.data()));
+}
+
 }  // namespace
 
 std::string_view KindName(MessageKind kind) { return TextOf(kind).name; }
@@ -63,19 +101,20 @@ std::string_view KindName(MessageKind kind) { return TextOf(kind).name; }
 void AppendMessage(std::string& out, std::string_view file, std::int64_t line,
                    MessageKind kind, std::string_view text,
                    std::string_view item, bool colour) {
-  if (colour) out.append(kBold);
+  if (!colour) {
+    AppendPlainMessage(out, file, line, kind, text, item);
+    return;
+  }
+  out.append(kBold);
   if (file.empty()) {
     out.append("velmo");
   } else {
     CountBuffer number;
     out.append(file).append(":").append(CountText(line, number));
   }
-  out.append(":");
-  if (colour) out.append(kPlain);
-  out.push_back(' ');
-  if (colour) out.append(TextOf(kind).colour);
-  out.append(KindName(kind)).append(":");
-  if (colour) out.append(kPlain);
+  out.append(":").append(kPlain).push_back(' ');
+  out.append(TextOf(kind).colour).append(KindName(kind)).append(":");
+  out.append(kPlain);
   out.append(" ").append(text).append(item);
 }
 

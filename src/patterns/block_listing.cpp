@@ -171,7 +171,7 @@ class GridWriter {
 
   void WriteMessage(const ListingMessage& message) {
     std::string& out = listing_.sink().text();
-    out.append(message.text).push_back('\n');
+    out.append(listing_.Text(message)).push_back('\n');
     listing_.sink().Flush();
   }
 
@@ -327,7 +327,7 @@ void WriteVariantLine(ListingRecorder& listing, const Settings& settings,
 void WriteAllMessages(ListingRecorder& listing) {
   std::string& out = listing.sink().text();
   for (const ListingMessage& message : listing.messages()) {
-    out.append(message.text).push_back('\n');
+    out.append(listing.Text(message)).push_back('\n');
     listing.sink().Flush();
   }
 }

@@ -127,13 +127,14 @@ void ListingRecorder::RecordLine(const BlockState& block, std::int64_t line,
 void ListingRecorder::RecordMessage(std::string_view file, std::int64_t line,
                                     MessageKind kind, std::string_view text,
                                     std::string_view item, bool of_block) {
-  std::string message;
-  AppendMessage(message, file, line, kind, text, item);
   if (of_block) {
-    messages_.push_back({line, std::move(message)});
+    const std::size_t start = message_texts_.size();
+    AppendMessage(message_texts_, file, line, kind, text, item);
+    messages_.push_back({line, start, message_texts_.size() - start});
     return;
   }
-  sink_.text().append(message).push_back('\n');
+  AppendMessage(sink_.text(), file, line, kind, text, item);
+  sink_.text().push_back('\n');
   sink_.Flush();
 }
 
@@ -157,6 +158,7 @@ void ListingRecorder::ClearBlock() {
   Release(messages_);
   Release(texts_);
   Release(marks_);
+  Release(message_texts_);
   Release(seen_lengths_);
 }
 

@@ -50,10 +50,12 @@ struct ListingRow {
   std::size_t marks_length;
 };
 
-// A diagnostic or note as standard error shows it, without its line end.
+// A diagnostic or note as standard error shows it, without its line end:
+// where its text lies in the recorder's store of them.
 struct ListingMessage {
   std::int64_t line;
-  std::string text;
+  std::size_t text_start;
+  std::size_t text_length;
 };
 
 class ListingRecorder {
@@ -83,6 +85,10 @@ class ListingRecorder {
   std::string_view Text(const ListingRow& row) const {
     return std::string_view(texts_).substr(row.text_start, row.text_length);
   }
+  std::string_view Text(const ListingMessage& message) const {
+    return std::string_view(message_texts_)
+        .substr(message.text_start, message.text_length);
+  }
   // The mark that `row` left in annotation column `column` (0-based): "0",
   // "1", or a space where it left none.
   char Mark(const ListingRow& row, std::size_t column) const {
@@ -101,6 +107,7 @@ class ListingRecorder {
   std::vector<ListingMessage> messages_;
   std::string texts_;
   std::string marks_;
+  std::string message_texts_;
   // Each column's length when the last line had been read.
   std::vector<std::int64_t> seen_lengths_;
 };
