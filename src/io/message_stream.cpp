@@ -1,6 +1,5 @@
 #include "io/message_stream.h"
 
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -57,41 +56,25 @@ std::string KindsOf(std::int64_t errors, std::int64_t warnings,
   return text;
 }
 
-char* PutText(char* at, std::string_view text) {
-  if (!text.empty()) std::memcpy(at, text.data(), text.size());
-  return at + text.size();
-}
-
 // The message without colour, laid out in place: room for the longest line
 // number, cut to the length written. The listing keeps every message, so
 // this is the form it pays for each time.
 void AppendPlainMessage(std::string& out, std::string_view file,
                         std::int64_t line, MessageKind kind,
                         std::string_view text, std::string_view item) {
-  constexpr std::size_t kNumberRoom = 20;  // "-9223372036854775808"
   constexpr std::string_view kOwnPlace = "velmo";
   const std::string_view kind_name = KindName(kind);
-  const std::size_t start = out.size();
-  const std::size_t place =
-      file.empty() ? kOwnPlace.size() : file.size() + 1 + kNumberRoom;
-  out.resize(start + place + 2 + kind_name.size() + 2 + text.size() +
-             item.size());
-  char* at = out.data() + start;
+  const std::size_t place = file.empty()
+                                ? kOwnPlace.size()
+                                : file.size() + 1 + PlacedText::kNumberRoom;
+  PlacedText placed(
+      out, place + 2 + kind_name.size() + 2 + text.size() + item.size());
   if (file.empty()) {
-    at = PutText(at, kOwnPlace);
+    placed.Put(kOwnPlace);
   } else {
-    at = PutText(at, file);
-    *at++ = ':';
-    at = PutCount(at, line);
+    placed.Put(file).Put(':').PutNumber(line);
   }
-  *at++ = ':';
-  *at++ = ' ';
-  at = PutText(at, kind_name);
-  *at++ = ':';
-  *at++ = ' ';
-  at = PutText(at, text);
-  at = PutText(at, item);
-  out.resize(static_cast<std::size_t>(at - out.data()));
+  placed.Put(": ").Put(kind_name).Put(": ").Put(text).Put(item).Finish();
 }
 
 }  // namespace

@@ -4,7 +4,13 @@
 #define VELMO_IO_WRITE_BUFFER_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
+
+#include "base/check.h"
+#include "base/numbers.h"
 
 namespace velmo {
 
@@ -38,6 +44,57 @@ class WriteBuffer {
  private:
   std::size_t room_;
   std::string text_;
+};
+
+// Pieces laid out in place at the end of a text: room taken once for the
+// most that they can take, then cut to what was written. Nothing else
+// touches the text in between.
+class PlacedText {
+ public:
+  PlacedText(std::string& text, std::size_t most)
+      : text_(text), start_(text.size()) {
+    text.resize(start_ + most);
+    at_ = text.data() + start_;
+    end_ = at_ + most;
+  }
+  PlacedText(const PlacedText&) = delete;
+  PlacedText& operator=(const PlacedText&) = delete;
+
+  PlacedText& Put(std::string_view piece) {
+    VELMO_DCHECK(piece.size() <= static_cast<std::size_t>(end_ - at_));
+    if (!piece.empty()) std::memcpy(at_, piece.data(), piece.size());
+    at_ += piece.size();
+    return *this;
+  }
+  PlacedText& Put(char c) {
+    VELMO_DCHECK(at_ < end_);
+    *at_++ = c;
+    return *this;
+  }
+  // A count in decimal, "-" first when it is negative.
+  PlacedText& PutNumber(std::int64_t n) {
+    VELMO_DCHECK(end_ - at_ >= kNumberRoom);
+    at_ = PutCount(at_, n);
+    return *this;
+  }
+  // Where the next piece goes, for a writer that puts it itself and then
+  // says how far it came.
+  char* at() { return at_; }
+  void MovedTo(char* at) {
+    VELMO_DCHECK(at >= at_ && at <= end_);
+    at_ = at;
+  }
+  // Cuts the text to what was written.
+  void Finish() { text_.resize(static_cast<std::size_t>(at_ - text_.data())); }
+
+  // The room of the longest count: "-9223372036854775808".
+  static constexpr std::ptrdiff_t kNumberRoom = 20;
+
+ private:
+  std::string& text_;
+  std::size_t start_;
+  char* at_;
+  char* end_;
 };
 
 }  // namespace velmo

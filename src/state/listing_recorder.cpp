@@ -115,7 +115,9 @@ void ListingRecorder::RecordLine(const BlockState& block, std::int64_t line,
     const bool grew = column.length() > seen_lengths_[n];
     seen_lengths_[n] = column.length();
     const char newest = grew ? column.Newest() : ' ';
-    if (longs > 0) marks_[marks_start + n] = newest == '_' ? ' ' : newest;
+    if (longs > 0) {
+      marks_[marks_start + n] = newest == '0' ? 'x' : newest == '1' ? '.' : ' ';
+    }
   }
   if (longs == 0) return;
   const std::size_t text_start = texts_.size();

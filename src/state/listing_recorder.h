@@ -1,6 +1,7 @@
 // What the listing needs of a block while it is read: one row per
 // instruction line that counted longs (its number, its text as shown, its
-// long count and the mark it left in every annotation column), and every
+// long count and the mark it left in every annotation column, as the grid
+// draws it), and every
 // diagnostic and note with its line. The rows of one block only are kept;
 // the block end lists them and lets them go. Runs without a listing have no
 // recorder at all (RunState::listing is null), so the reader pays one test.
@@ -89,9 +90,14 @@ class ListingRecorder {
     return std::string_view(message_texts_)
         .substr(message.text_start, message.text_length);
   }
-  // The mark that `row` left in annotation column `column` (0-based): "0",
-  // "1", or a space where it left none.
-  char Mark(const ListingRow& row, std::size_t column) const {
+  // What `row` draws in the grid for each annotation column (0-based) that
+  // its annotation reached: "x" where it left a "0", "." where a "1", a
+  // blank where it left no mark.
+  std::string_view Cells(const ListingRow& row) const {
+    return std::string_view(marks_).substr(row.marks_start, row.marks_length);
+  }
+  // The same for one column; a blank past the annotation's end.
+  char Cell(const ListingRow& row, std::size_t column) const {
     return column < row.marks_length ? marks_[row.marks_start + column] : ' ';
   }
 
