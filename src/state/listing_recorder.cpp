@@ -1,6 +1,7 @@
 #include "state/listing_recorder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -27,23 +28,48 @@ std::size_t LeadingSpaces(std::string_view line) {
   return at;
 }
 
+// No byte of the eight in `word` is a control byte or DEL (bytes from 0x80
+// on pass).
+bool PlainWord(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  const std::uint64_t low = (word - 0x20 * kOnes) & ~word & kHighs;
+  const std::uint64_t del = word ^ (0x7f * kOnes);
+  return (low | ((del - kOnes) & ~del & kHighs)) == 0;
+}
+
+std::uint64_t WordAt(std::string_view line, std::size_t at) {
+  std::uint64_t word;
+  std::memcpy(&word, line.data() + at, 8);
+  return word;
+}
+
 // Where the run of plain bytes that begins at `at` ends, before `limit`:
 // eight bytes at a time while no byte among them can end it.
 std::size_t PlainRunEnd(std::string_view line, std::size_t at,
                         std::size_t limit) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighs = 0x8080808080808080u;
   for (; at + 8 <= limit; at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, line.data() + at, 8);
-    // A byte below 0x20, or one equal to 0x7f (bytes from 0x80 on pass).
-    const std::uint64_t low = (word - 0x20 * kOnes) & ~word & kHighs;
-    const std::uint64_t del = word ^ (0x7f * kOnes);
-    if ((low | ((del - kOnes) & ~del & kHighs)) != 0) break;
+    if (!PlainWord(WordAt(line, at))) break;
+  }
+  // Fewer than eight left: the word that ends at `limit`, where the line
+  // holds one, vouches for them when it is plain as a whole.
+  if (at < limit && at + 8 > limit && limit >= 8 &&
+      PlainWord(WordAt(line, limit - 8))) {
+    return limit;
   }
   while (at < limit && IsPlainByte(line[at])) ++at;
   return at;
 }
+
+// The grid's cell for a column's newest mark: "x" runs the long, "."
+// skips it, a blank (or a placeholder) takes no part.
+constexpr auto kCells = [] {
+  std::array<char, 256> cells{};
+  cells.fill(' ');
+  cells['0'] = 'x';
+  cells['1'] = '.';
+  return cells;
+}();
 
 }  // namespace
 
@@ -52,8 +78,7 @@ ListingSink::ListingSink(std::unique_ptr<OutputFile> file)
   buffer_.Reserve();
 }
 
-void ListingSink::Flush(bool always) {
-  if (!always && !buffer_.full()) return;
+void ListingSink::Write() {
   buffer_.Flush([this](const std::string& bytes) { file_->Write(bytes); });
 }
 
@@ -73,6 +98,14 @@ std::size_t AppendListingText(std::string& out, std::string_view line,
     column += line[at] == ' ' ? 1 : kTabSize - column % kTabSize;
   }
   const std::size_t indent = column;
+  // The common line: plain bytes up to its end or the width, in one copy.
+  const std::size_t whole = std::min(line.size(), at + columns);
+  std::size_t plain = PlainRunEnd(line, at, whole);
+  if (plain == whole) {
+    while (plain > at && line[plain - 1] == ' ') --plain;
+    out.append(line.data() + at, plain - at);
+    return indent;
+  }
   const std::size_t last = column + columns;
   while (at < line.size() && column < last) {
     // A run of plain bytes in one copy.
@@ -114,9 +147,9 @@ void ListingRecorder::RecordLine(const BlockState& block, std::int64_t line,
     const PatternColumn& column = block.columns[n].marks;
     const bool grew = column.length() > seen_lengths_[n];
     seen_lengths_[n] = column.length();
-    const char newest = grew ? column.Newest() : ' ';
     if (longs > 0) {
-      marks_[marks_start + n] = newest == '0' ? 'x' : newest == '1' ? '.' : ' ';
+      marks_[marks_start + n] =
+          grew ? kCells[static_cast<unsigned char>(column.Newest())] : ' ';
     }
   }
   if (longs == 0) return;

@@ -30,10 +30,14 @@ class ListingSink {
   explicit ListingSink(std::unique_ptr<OutputFile> file);
   // The text to append to; Flush hands it on when it has grown large.
   std::string& text() { return buffer_.text(); }
-  void Flush(bool always = false);
+  void Flush(bool always = false) {
+    if (always || buffer_.full()) Write();
+  }
   void Commit();
 
  private:
+  void Write();
+
   std::unique_ptr<OutputFile> file_;
   WriteBuffer buffer_{4096};
 };

@@ -26,6 +26,10 @@ TEST(ListingRecorderTest, ListingText) {
       {"abcdefg\x1fhijklmn\x20opq", 100, "abcdefg?hijklmn opq"},
       {"\xc3\xa9t\xc3\xa9", 100, "\xc3\xa9t\xc3\xa9"},  // bytes as they are
       {"    abcdefgh", 5, "abcde"},
+      // A byte to show otherwise among the last few of a longer line.
+      {"abcdefghij\x01k", 100, "abcdefghij?k"},
+      {"abcdefghijk\tl", 100, "abcdefghijk     l"},
+      {"abcd    efgh", 6, "abcd"},  // cut among blanks, then trimmed
       {"ab\tcd", 4, "ab"},  // the tab passes the width: cut, then trimmed
       {"   ", 100, ""},
   };
