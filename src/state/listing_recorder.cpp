@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/numbers.h"
 
@@ -44,10 +49,38 @@ std::uint64_t WordAt(std::string_view line, std::size_t at) {
   return word;
 }
 
+#if defined(__SSE2__)
+// The bytes of the sixteen at `p` that are control bytes or DEL, as a bit
+// mask, the first byte lowest.
+unsigned OtherBytes(const char* p) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i control =
+      _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1f)), bytes);
+  const __m128i del = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7f));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, del)));
+}
+#endif
+
 // Where the run of plain bytes that begins at `at` ends, before `limit`:
-// eight bytes at a time while no byte among them can end it.
+// sixteen bytes at a time where the processor compares them so, else
+// eight, while no byte among them can end it.
 std::size_t PlainRunEnd(std::string_view line, std::size_t at,
                         std::size_t limit) {
+#if defined(__SSE2__)
+  for (; at + 16 <= limit; at += 16) {
+    const unsigned other = OtherBytes(line.data() + at);
+    if (other != 0)
+      return at + static_cast<std::size_t>(std::countr_zero(other));
+  }
+  // Fewer than sixteen left: the sixteen that end at `limit`, where the
+  // line holds them, those before `at` left out.
+  if (at < limit && limit >= 16) {
+    const std::size_t from = limit - 16;
+    const unsigned other = OtherBytes(line.data() + from) >> (at - from);
+    return other == 0 ? limit
+                      : at + static_cast<std::size_t>(std::countr_zero(other));
+  }
+#endif
   for (; at + 8 <= limit; at += 8) {
     if (!PlainWord(WordAt(line, at))) break;
   }

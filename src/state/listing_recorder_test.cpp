@@ -29,6 +29,8 @@ TEST(ListingRecorderTest, ListingText) {
       // A byte to show otherwise among the last few of a longer line.
       {"abcdefghij\x01k", 100, "abcdefghij?k"},
       {"abcdefghijk\tl", 100, "abcdefghijk     l"},
+      {"abcdefghijklmnopq\x01r", 100, "abcdefghijklmnopq?r"},
+      {"ab\tcdefghijklmnop", 100, "ab      cdefghijklmnop"},
       {"abcd    efgh", 6, "abcd"},  // cut among blanks, then trimmed
       {"ab\tcd", 4, "ab"},  // the tab passes the width: cut, then trimmed
       {"   ", 100, ""},
