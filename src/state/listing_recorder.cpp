@@ -174,22 +174,30 @@ void ListingRecorder::RecordLine(const BlockState& block, std::int64_t line,
                                  std::size_t width) {
   if (width > block.columns.size()) width = block.columns.size();
   if (seen_lengths_.size() < width) seen_lengths_.resize(width, 0);
-  const std::size_t marks_start = marks_.size();
-  if (longs > 0) marks_.resize(marks_start + width);
-  for (std::size_t n = 0; n < width; ++n) {
-    const PatternColumn& column = block.columns[n].marks;
-    const bool grew = column.length() > seen_lengths_[n];
-    seen_lengths_[n] = column.length();
-    if (longs > 0) {
-      marks_[marks_start + n] =
-          grew ? kCells[static_cast<unsigned char>(column.Newest())] : ' ';
+  // Through pointers of their own, which the cells' bytes cannot alias.
+  const AnnotationColumn* const columns = block.columns.data();
+  std::int64_t* const seen = seen_lengths_.data();
+  if (longs == 0) {
+    for (std::size_t n = 0; n < width; ++n) {
+      seen[n] = columns[n].marks.length();
     }
+    return;
   }
-  if (longs == 0) return;
+  const std::size_t marks_start = marks_.size();
+  marks_.resize(marks_start + width);
+  char* const cells = marks_.data() + marks_start;
+  for (std::size_t n = 0; n < width; ++n) {
+    const PatternColumn& column = columns[n].marks;
+    const std::int64_t length = column.length();
+    cells[n] = length > seen[n]
+                   ? kCells[static_cast<unsigned char>(column.Newest())]
+                   : ' ';
+    seen[n] = length;
+  }
   const std::size_t text_start = texts_.size();
   const std::size_t indent = AppendListingText(texts_, text, kTextColumns);
   rows_.push_back({line, longs, indent, text_start, texts_.size() - text_start,
-                   marks_start, marks_.size() - marks_start});
+                   marks_start, width});
 }
 
 void ListingRecorder::RecordMessage(std::string_view file, std::int64_t line,
