@@ -42,10 +42,9 @@ inline std::size_t DecimalDigits(std::uint64_t n) {
   return below + (odd >= kPowers[below] ? 1 : 0);
 }
 
-// The same written at `out`, which has room for it; gives its end. Two
-// digits at a time from the last, without a library call: diagnostics
-// write one for each line they name.
-inline char* PutCount(char* out, std::int64_t i) {
+// The digits of `left`, two at a time from the last, ending at `end`.
+template <typename Unsigned>
+void PutDigitsBefore(char* end, Unsigned left) {
   static constexpr std::array<char, 200> kPairs = [] {
     std::array<char, 200> pairs{};
     for (int n = 0; n < 100; ++n) {
@@ -55,10 +54,6 @@ inline char* PutCount(char* out, std::int64_t i) {
     }
     return pairs;
   }();
-  if (i < 0) *out++ = '-';
-  std::uint64_t left =
-      i < 0 ? 0 - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
-  char* const end = out + DecimalDigits(left);
   char* at = end;
   while (left >= 100) {
     const std::size_t pair = 2 * static_cast<std::size_t>(left % 100);
@@ -72,6 +67,22 @@ inline char* PutCount(char* out, std::int64_t i) {
     *--at = kPairs[pair];
   } else {
     *--at = static_cast<char>('0' + left);
+  }
+}
+
+// The same written at `out`, which has room for it; gives its end. Two
+// digits at a time from the last, without a library call, in 32 bits
+// where the count fits them: diagnostics write one for each line they
+// name, and the listing one for each row.
+inline char* PutCount(char* out, std::int64_t i) {
+  if (i < 0) *out++ = '-';
+  const std::uint64_t left =
+      i < 0 ? 0 - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
+  char* const end = out + DecimalDigits(left);
+  if (left <= UINT32_MAX) {
+    PutDigitsBefore(end, static_cast<std::uint32_t>(left));
+  } else {
+    PutDigitsBefore(end, left);
   }
   return end;
 }

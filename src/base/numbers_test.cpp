@@ -165,7 +165,8 @@ TEST(NumbersTest, PutCountWritesWhatCountTextGives) {
   for (const std::int64_t i :
        {std::int64_t{0}, std::int64_t{7}, std::int64_t{10}, std::int64_t{99},
         std::int64_t{100}, std::int64_t{123456}, std::int64_t{-5},
-        std::numeric_limits<std::int64_t>::max(),
+        std::int64_t{UINT32_MAX}, std::int64_t{UINT32_MAX} + 1,
+        -std::int64_t{UINT32_MAX} - 1, std::numeric_limits<std::int64_t>::max(),
         std::numeric_limits<std::int64_t>::min()}) {
     CountBuffer expected;
     char text[sizeof(CountBuffer)];
