@@ -51,12 +51,15 @@ class WriteBuffer {
 // touches the text in between.
 class PlacedText {
  public:
-  PlacedText(std::string& text, std::size_t most)
-      : text_(text), start_(text.size()) {
-    text.resize(start_ + most);
-    at_ = text.data() + start_;
+  PlacedText(std::string& text, std::size_t most) : text_(&text) {
+    const std::size_t start = text.size();
+    text.resize(start + most);
+    at_ = text.data() + start;
     end_ = at_ + most;
   }
+  // The same in `most` bytes of room at `at` that the caller holds, which
+  // keeps what was written up to at() when done.
+  PlacedText(char* at, std::size_t most) : at_(at), end_(at + most) {}
   PlacedText(const PlacedText&) = delete;
   PlacedText& operator=(const PlacedText&) = delete;
 
@@ -85,14 +88,15 @@ class PlacedText {
     at_ = at;
   }
   // Cuts the text to what was written.
-  void Finish() { text_.resize(static_cast<std::size_t>(at_ - text_.data())); }
+  void Finish() {
+    text_->resize(static_cast<std::size_t>(at_ - text_->data()));
+  }
 
   // The room of the longest count: "-9223372036854775808".
   static constexpr std::ptrdiff_t kNumberRoom = 20;
 
  private:
-  std::string& text_;
-  std::size_t start_;
+  std::string* text_ = nullptr;
   char* at_;
   char* end_;
 };

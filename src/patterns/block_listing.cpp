@@ -61,6 +61,17 @@ void AppendHeading(std::string& out, const RunState& state,
   out.append(": "sv).append(ModeName(mode)).append(" block"sv);
 }
 
+// A message as standard error shows it, on a line of its own.
+void WriteMessageLine(ListingRecorder& listing, const ListingMessage& message) {
+  const std::string_view text = listing.Text(message);
+  ListingSink& sink = listing.sink();
+  char* const at = sink.Room(text.size() + 1);
+  std::memcpy(at, text.data(), text.size());
+  at[text.size()] = '\n';
+  sink.Keep(at + text.size() + 1);
+  sink.Flush();
+}
+
 // One block's grid and messages, row by row.
 class GridWriter {
  public:
@@ -90,13 +101,15 @@ class GridWriter {
   }
 
   void WriteHeader() {
-    std::string& out = listing_.sink().text();
+    std::string& out = room_.piece;
+    out.clear();
     AppendRight(out, "line", number_width_);
     out.append("  "sv);
     for (const VariantResult& variant : variants_) {
       out.push_back(variant.label);
     }
     out.push_back('\n');
+    listing_.sink().Append(out);
   }
 
   void WriteRows() {
@@ -119,7 +132,7 @@ class GridWriter {
     for (; next_message_ < messages.size(); ++next_message_) {
       WriteMessage(messages[next_message_]);
     }
-    if (gap_drawn_) listing_.sink().text().append(kGapLegend);
+    if (gap_drawn_) listing_.sink().Append(kGapLegend);
   }
 
  private:
@@ -203,9 +216,7 @@ class GridWriter {
   }
 
   void WriteMessage(const ListingMessage& message) {
-    std::string& out = listing_.sink().text();
-    out.append(listing_.Text(message)).push_back('\n');
-    listing_.sink().Flush();
+    WriteMessageLine(listing_, message);
   }
 
   void WriteLong(const ListingRow& row, const char* cells,
@@ -221,35 +232,39 @@ class GridWriter {
     listing_.sink().Flush();
   }
 
-  // The row laid out in place: its length is known, so one resize.
+  // The row laid out in place: its length is known, so one piece of room.
   void WritePlainRow(const ListingRow& row, const char* cells,
                      std::size_t indent, std::string_view text) {
-    std::string& out = listing_.sink().text();
     const std::size_t width = variants_.size();
     const std::size_t digits =
         DecimalDigits(static_cast<std::uint64_t>(row.line));
     const std::size_t number = std::max(number_width_, digits);
     const std::size_t length =
         number + 2 + width + (text.empty() ? 0 : 2 + indent + text.size());
-    const std::size_t start = out.size();
-    out.resize(start + length + 1, ' ');
-    char* const first = out.data() + start;
-    PutCount(first + number - digits, row.line);
-    std::memcpy(first + number + 2, cells, width);
+    ListingSink& sink = listing_.sink();
+    char* at = sink.Room(length + 1);
+    std::memset(at, ' ', number - digits);
+    at = PutCount(at + number - digits, row.line);
+    *at++ = ' ';
+    *at++ = ' ';
+    std::memcpy(at, cells, width);
+    at += width;
     if (!text.empty()) {
-      std::memcpy(first + length - text.size(), text.data(), text.size());
+      std::memset(at, ' ', 2 + indent);
+      at += 2 + indent;
+      std::memcpy(at, text.data(), text.size());
+      at += text.size();
     }
     // A row ends at its last byte that is no blank; its number is none.
-    char* end = first + length;
-    while (end[-1] == ' ') --end;
-    *end = '\n';
-    out.resize(static_cast<std::size_t>(end + 1 - out.data()));
+    while (at[-1] == ' ') --at;
+    *at++ = '\n';
+    sink.Keep(at);
   }
 
   void WriteColouredRow(const ListingRow& row, const char* cells,
                         std::size_t indent, std::string_view text) {
-    std::string& out = listing_.sink().text();
-    const std::size_t start = out.size();
+    std::string& out = room_.piece;
+    out.clear();
     CountBuffer digits;
     AppendRight(out, CountText(row.line, digits), number_width_);
     out.append("  "sv);
@@ -263,7 +278,8 @@ class GridWriter {
       }
     }
     if (!text.empty()) out.append(2 + indent, ' ').append(text);
-    EndLine(out, start);
+    EndLine(out, 0);
+    listing_.sink().Append(out);
   }
 
   ListingRecorder& listing_;
@@ -335,11 +351,13 @@ void WriteVariantLine(ListingRecorder& listing, const Settings& settings,
       row != nullptr && row->indent == 0 && result.mode == BlockMode::kExecf
           ? LineLabel(listing.Text(*row))
           : std::string_view();
-  PlacedText out(listing.sink().text(),
-                 kVariantLineRoom + 2 * variant.constant_name.size() +
-                     settings.value_prefix.size() + variant.value.size() +
-                     settings.value_suffix.size() + HexRoom(variant.value) +
-                     label.size() + variant.zero_bits_name.size());
+  const std::size_t most = kVariantLineRoom + 2 * variant.constant_name.size() +
+                           settings.value_prefix.size() + variant.value.size() +
+                           settings.value_suffix.size() +
+                           HexRoom(variant.value) + label.size() +
+                           variant.zero_bits_name.size();
+  ListingSink& sink = listing.sink();
+  PlacedText out(sink.Room(most), most);
   out.Put(variant.label).Put("  "sv).Put(variant.constant_name).Put(" = "sv);
   out.Put(settings.value_prefix).Put(variant.value).Put(settings.value_suffix);
   // Every value text of the column is the same number.
@@ -354,15 +372,14 @@ void WriteVariantLine(ListingRecorder& listing, const Settings& settings,
     out.Put("; "sv).Put(variant.zero_bits_name).Put(" = "sv);
     out.PutNumber(variant.runs);
   }
-  out.Put('\n').Finish();
-  listing.sink().Flush();
+  out.Put('\n');
+  sink.Keep(out.at());
+  sink.Flush();
 }
 
 void WriteAllMessages(ListingRecorder& listing) {
-  std::string& out = listing.sink().text();
   for (const ListingMessage& message : listing.messages()) {
-    out.append(listing.Text(message)).push_back('\n');
-    listing.sink().Flush();
+    WriteMessageLine(listing, message);
   }
 }
 
@@ -460,13 +477,16 @@ namespace {
 void ListBlock(RunState& state, ListingRecorder& listing, GridRoom& room,
                const BlockResult& result) {
   const Variants variants = result.variants();
-  std::string& out = listing.sink().text();
+  ListingSink& sink = listing.sink();
+  std::string& out = room.piece;
+  out.clear();
   AppendHeading(out, state, result.first_line, result.closing_line,
                 result.mode);
   if (variants.empty()) {
     out.append(": no column has a label, so it writes no constant\n"sv);
+    sink.Append(out);
     WriteAllMessages(listing);
-    out.push_back('\n');
+    sink.Append("\n"sv);
     listing.ClearBlock();
     return;
   }
@@ -475,16 +495,17 @@ void ListBlock(RunState& state, ListingRecorder& listing, GridRoom& room,
   out.append(" of "sv);
   AppendCount(out, result.Reach());
   out.append(" longs\n\n"sv);
+  sink.Append(out);
 
   GridWriter grid(listing, variants, result.closing_line, room);
   grid.WriteHeader();
   grid.WriteRows();
   grid.WriteRemainingMessages();
-  out.push_back('\n');
+  sink.Append("\n"sv);
   for (const VariantResult& variant : variants) {
     WriteVariantLine(listing, state.settings, result, variant);
   }
-  out.push_back('\n');
+  sink.Append("\n"sv);
   listing.ClearBlock();
 }
 
@@ -512,18 +533,22 @@ void BlockListing::BlockClosed(RunState& state, const BlockResult& result) {
 
 void BlockListing::Finish(RunState& state, std::int64_t last_line,
                           const std::vector<std::string>& statistics) {
-  std::string& out = recorder_.sink().text();
+  ListingSink& sink = recorder_.sink();
   const BlockState& block = state.block;
   if (!block.label_set.empty()) {
+    std::string& out = grid_room_.piece;
+    out.clear();
     AppendHeading(out, state, block.FirstLine(), last_line, block.mode);
     out.append(
         ": still open at the end of the source, so it writes no "
         "constant\n");
+    sink.Append(out);
     WriteAllMessages(recorder_);
-    out.push_back('\n');
+    sink.Append("\n"sv);
   }
   for (const std::string& line : statistics) {
-    out.append(line).push_back('\n');
+    sink.Append(line);
+    sink.Append("\n"sv);
   }
   recorder_.ClearBlock();
 }

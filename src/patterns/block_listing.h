@@ -22,6 +22,7 @@ namespace velmo {
 struct GridRoom {
   std::string cells;  // by row, then variant
   std::string flags;  // one a variant
+  std::string piece;  // a line put together before it is written
 };
 
 // The observer that writes the listing: it records each instruction line

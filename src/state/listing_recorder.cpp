@@ -107,12 +107,17 @@ constexpr auto kCells = [] {
 }  // namespace
 
 ListingSink::ListingSink(std::unique_ptr<OutputFile> file)
-    : file_(std::move(file)) {
-  buffer_.Reserve();
+    : file_(std::move(file)), room_(WriteBuffer::kWriteSize + 4096, '\0') {}
+
+void ListingSink::Grow(std::size_t n) {
+  room_.resize(std::max(2 * room_.size(), size_ + n));
 }
 
 void ListingSink::Write() {
-  buffer_.Flush([this](const std::string& bytes) { file_->Write(bytes); });
+  // Taken out first, so that a write that fails is not tried again.
+  const std::size_t size = size_;
+  size_ = 0;
+  if (size > 0) file_->Write(std::string_view(room_.data(), size));
 }
 
 void ListingSink::Commit() {
@@ -209,8 +214,12 @@ void ListingRecorder::RecordMessage(std::string_view file, std::int64_t line,
     messages_.push_back({line, start, message_texts_.size() - start});
     return;
   }
-  AppendMessage(sink_.text(), file, line, kind, text, item);
-  sink_.text().push_back('\n');
+  // Put together at the end of the store, and taken out of it again.
+  const std::size_t start = message_texts_.size();
+  AppendMessage(message_texts_, file, line, kind, text, item);
+  message_texts_.push_back('\n');
+  sink_.Append(std::string_view(message_texts_).substr(start));
+  message_texts_.resize(start);
   sink_.Flush();
 }
 

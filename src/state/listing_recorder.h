@@ -9,6 +9,7 @@
 #define VELMO_STATE_LISTING_RECORDER_H_
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,25 +22,41 @@
 
 namespace velmo {
 
-// The listing's text as it is written: gathered in a write buffer, as the
-// output's and standard error's are, and handed to the file in large
-// writes, lines ending LF. Commit puts the whole file in place; a sink
-// destroyed before leaves nothing.
+// The listing's text as it is written: gathered in a buffer and handed to
+// the file in large writes, lines ending LF. The buffer's room is its own,
+// so that a piece is written in place without a call to grow a string for
+// it. Commit puts the whole file in place; a sink destroyed before leaves
+// nothing.
 class ListingSink {
  public:
   explicit ListingSink(std::unique_ptr<OutputFile> file);
-  // The text to append to; Flush hands it on when it has grown large.
-  std::string& text() { return buffer_.text(); }
+  // Room for `n` bytes after the text gathered: written in place, then
+  // kept up to `end` with Keep.
+  char* Room(std::size_t n) {
+    if (n > room_.size() - size_) Grow(n);
+    return room_.data() + size_;
+  }
+  void Keep(const char* end) {
+    size_ = static_cast<std::size_t>(end - room_.data());
+  }
+  void Append(std::string_view text) {
+    char* const at = Room(text.size());
+    if (!text.empty()) std::memcpy(at, text.data(), text.size());
+    size_ += text.size();
+  }
+  // Hands the text on when it has grown large, or `always`.
   void Flush(bool always = false) {
-    if (always || buffer_.full()) Write();
+    if (always || size_ >= WriteBuffer::kWriteSize) Write();
   }
   void Commit();
 
  private:
+  void Grow(std::size_t n);
   void Write();
 
   std::unique_ptr<OutputFile> file_;
-  WriteBuffer buffer_{4096};
+  std::string room_;  // the text is its first size_ bytes
+  std::size_t size_ = 0;
 };
 
 // One instruction line of the block.
