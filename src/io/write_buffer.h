@@ -3,6 +3,7 @@
 #ifndef VELMO_IO_WRITE_BUFFER_H_
 #define VELMO_IO_WRITE_BUFFER_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -44,6 +45,46 @@ class WriteBuffer {
  private:
   std::size_t room_;
   std::string text_;
+};
+
+// Bytes gathered in room of their own: a piece is written in place at
+// Room(n) and kept with Keep, with no call to grow a string for it while
+// the room lasts.
+class TextRoom {
+ public:
+  explicit TextRoom(std::size_t room = 0) : room_(room, '\0') {}
+
+  // Room for `n` bytes after those gathered: written in place, then kept
+  // up to `end` with Keep.
+  char* Room(std::size_t n) {
+    if (n > room_.size() - size_) Grow(n);
+    return room_.data() + size_;
+  }
+  void Keep(const char* end) {
+    size_ = static_cast<std::size_t>(end - room_.data());
+  }
+  void Append(std::string_view text) {
+    char* const at = Room(text.size());
+    if (!text.empty()) std::memcpy(at, text.data(), text.size());
+    size_ += text.size();
+  }
+  std::size_t size() const { return size_; }
+  std::string_view view() const { return {room_.data(), size_}; }
+  // Forgets the bytes from `size` on.
+  void CutTo(std::size_t size) { size_ = size; }
+  // Empties it, and gives its room back when it has grown past `kept`.
+  void Release(std::size_t kept) {
+    size_ = 0;
+    if (room_.size() > kept) std::string().swap(room_);
+  }
+
+ private:
+  void Grow(std::size_t n) {
+    room_.resize(std::max(2 * room_.size(), size_ + n));
+  }
+
+  std::string room_;  // the bytes are its first size_
+  std::size_t size_ = 0;
 };
 
 // Pieces laid out in place at the end of a text: room taken once for the

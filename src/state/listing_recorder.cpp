@@ -107,17 +107,13 @@ constexpr auto kCells = [] {
 }  // namespace
 
 ListingSink::ListingSink(std::unique_ptr<OutputFile> file)
-    : file_(std::move(file)), room_(WriteBuffer::kWriteSize + 4096, '\0') {}
-
-void ListingSink::Grow(std::size_t n) {
-  room_.resize(std::max(2 * room_.size(), size_ + n));
-}
+    : file_(std::move(file)), text_(WriteBuffer::kWriteSize + 4096) {}
 
 void ListingSink::Write() {
   // Taken out first, so that a write that fails is not tried again.
-  const std::size_t size = size_;
-  size_ = 0;
-  if (size > 0) file_->Write(std::string_view(room_.data(), size));
+  const std::string_view bytes = text_.view();
+  text_.CutTo(0);
+  if (!bytes.empty()) file_->Write(bytes);
 }
 
 void ListingSink::Commit() {
@@ -126,9 +122,9 @@ void ListingSink::Commit() {
   file->Commit();
 }
 
-std::size_t AppendListingText(std::string& out, std::string_view line,
-                              std::size_t columns) {
-  const std::size_t start = out.size();
+std::size_t PutListingText(char* out, std::string_view line,
+                           std::size_t columns, char*& end) {
+  char* const start = out;
   // The indentation is dropped; tab stops stay where they were.
   std::size_t at = LeadingSpaces(line);
   std::size_t column = at;
@@ -141,30 +137,46 @@ std::size_t AppendListingText(std::string& out, std::string_view line,
   std::size_t plain = PlainRunEnd(line, at, whole);
   if (plain == whole) {
     while (plain > at && line[plain - 1] == ' ') --plain;
-    out.append(line.data() + at, plain - at);
+    if (plain > at) std::memcpy(out, line.data() + at, plain - at);
+    end = out + (plain - at);
     return indent;
   }
+  // Each byte written takes a column; a tab passes the last by at most 7.
   const std::size_t last = column + columns;
   while (at < line.size() && column < last) {
     // A run of plain bytes in one copy.
     const std::size_t limit = std::min(line.size(), at + (last - column));
-    const std::size_t end = PlainRunEnd(line, at, limit);
-    out.append(line.data() + at, end - at);
-    column += end - at;
-    at = end;
+    const std::size_t run_end = PlainRunEnd(line, at, limit);
+    if (run_end > at) std::memcpy(out, line.data() + at, run_end - at);
+    out += run_end - at;
+    column += run_end - at;
+    at = run_end;
     if (at == line.size() || column >= last) break;
     if (line[at] == '\t') {
       const std::size_t spaces = kTabSize - column % kTabSize;
-      out.append(spaces, ' ');
+      std::memset(out, ' ', spaces);
+      out += spaces;
       column += spaces;
     } else {
-      out.push_back('?');
+      *out++ = '?';
       ++column;
     }
     ++at;
   }
-  if (out.size() - start > columns) out.resize(start + columns);
-  while (out.size() > start && out.back() == ' ') out.pop_back();
+  if (static_cast<std::size_t>(out - start) > columns) out = start + columns;
+  while (out > start && out[-1] == ' ') --out;
+  end = out;
+  return indent;
+}
+
+std::size_t AppendListingText(std::string& out, std::string_view line,
+                              std::size_t columns) {
+  const std::size_t start = out.size();
+  out.resize(start + columns + 8);
+  char* end;
+  const std::size_t indent =
+      PutListingText(out.data() + start, line, columns, end);
+  out.resize(static_cast<std::size_t>(end - out.data()));
   return indent;
 }
 
@@ -189,8 +201,7 @@ void ListingRecorder::RecordLine(const BlockState& block, std::int64_t line,
     return;
   }
   const std::size_t marks_start = marks_.size();
-  marks_.resize(marks_start + width);
-  char* const cells = marks_.data() + marks_start;
+  char* const cells = marks_.Room(width);
   for (std::size_t n = 0; n < width; ++n) {
     const PatternColumn& column = columns[n].marks;
     const std::int64_t length = column.length();
@@ -199,8 +210,12 @@ void ListingRecorder::RecordLine(const BlockState& block, std::int64_t line,
                    : ' ';
     seen[n] = length;
   }
+  marks_.Keep(cells + width);
   const std::size_t text_start = texts_.size();
-  const std::size_t indent = AppendListingText(texts_, text, kTextColumns);
+  char* text_end;
+  const std::size_t indent = PutListingText(texts_.Room(kTextColumns + 8), text,
+                                            kTextColumns, text_end);
+  texts_.Keep(text_end);
   rows_.push_back({line, longs, indent, text_start, texts_.size() - text_start,
                    marks_start, width});
 }
@@ -208,27 +223,29 @@ void ListingRecorder::RecordLine(const BlockState& block, std::int64_t line,
 void ListingRecorder::RecordMessage(std::string_view file, std::int64_t line,
                                     MessageKind kind, std::string_view text,
                                     std::string_view item, bool of_block) {
+  const std::size_t start = message_texts_.size();
+  // With room for a line end after it.
+  char* const first = message_texts_.Room(MessageRoom(file, text, item) + 1);
+  char* const end = PutMessage(first, file, line, kind, text, item);
   if (of_block) {
-    const std::size_t start = message_texts_.size();
-    AppendMessage(message_texts_, file, line, kind, text, item);
+    message_texts_.Keep(end);
     messages_.push_back({line, start, message_texts_.size() - start});
     return;
   }
-  // Put together at the end of the store, and taken out of it again.
-  const std::size_t start = message_texts_.size();
-  AppendMessage(message_texts_, file, line, kind, text, item);
-  message_texts_.push_back('\n');
-  sink_.Append(std::string_view(message_texts_).substr(start));
-  message_texts_.resize(start);
+  // Put together at the end of the store, and written from there.
+  *end = '\n';
+  sink_.Append(
+      std::string_view(first, static_cast<std::size_t>(end + 1 - first)));
   sink_.Flush();
 }
 
 namespace {
 
 // Emptied, and its room given back when a large block left much of it.
+constexpr std::size_t kKeptBytes = 1 << 20;
+
 template <typename Store>
 void Release(Store& store) {
-  constexpr std::size_t kKeptBytes = 1 << 20;
   if (store.capacity() * sizeof(store[0]) > kKeptBytes) {
     Store().swap(store);
   } else {
@@ -241,9 +258,9 @@ void Release(Store& store) {
 void ListingRecorder::ClearBlock() {
   Release(rows_);
   Release(messages_);
-  Release(texts_);
-  Release(marks_);
-  Release(message_texts_);
+  texts_.Release(kKeptBytes);
+  marks_.Release(kKeptBytes);
+  message_texts_.Release(kKeptBytes);
   Release(seen_lengths_);
 }
 

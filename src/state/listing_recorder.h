@@ -9,7 +9,6 @@
 #define VELMO_STATE_LISTING_RECORDER_H_
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,31 +31,20 @@ class ListingSink {
   explicit ListingSink(std::unique_ptr<OutputFile> file);
   // Room for `n` bytes after the text gathered: written in place, then
   // kept up to `end` with Keep.
-  char* Room(std::size_t n) {
-    if (n > room_.size() - size_) Grow(n);
-    return room_.data() + size_;
-  }
-  void Keep(const char* end) {
-    size_ = static_cast<std::size_t>(end - room_.data());
-  }
-  void Append(std::string_view text) {
-    char* const at = Room(text.size());
-    if (!text.empty()) std::memcpy(at, text.data(), text.size());
-    size_ += text.size();
-  }
+  char* Room(std::size_t n) { return text_.Room(n); }
+  void Keep(const char* end) { text_.Keep(end); }
+  void Append(std::string_view text) { text_.Append(text); }
   // Hands the text on when it has grown large, or `always`.
   void Flush(bool always = false) {
-    if (always || size_ >= WriteBuffer::kWriteSize) Write();
+    if (always || text_.size() >= WriteBuffer::kWriteSize) Write();
   }
   void Commit();
 
  private:
-  void Grow(std::size_t n);
   void Write();
 
   std::unique_ptr<OutputFile> file_;
-  std::string room_;  // the text is its first size_ bytes
-  std::size_t size_ = 0;
+  TextRoom text_;
 };
 
 // One instruction line of the block.
@@ -105,21 +93,22 @@ class ListingRecorder {
   std::vector<ListingMessage>& messages() { return messages_; }
   const std::vector<ListingMessage>& messages() const { return messages_; }
   std::string_view Text(const ListingRow& row) const {
-    return std::string_view(texts_).substr(row.text_start, row.text_length);
+    return texts_.view().substr(row.text_start, row.text_length);
   }
   std::string_view Text(const ListingMessage& message) const {
-    return std::string_view(message_texts_)
-        .substr(message.text_start, message.text_length);
+    return message_texts_.view().substr(message.text_start,
+                                        message.text_length);
   }
   // What `row` draws in the grid for each annotation column (0-based) that
   // its annotation reached: "x" where it left a "0", "." where a "1", a
   // blank where it left no mark.
   std::string_view Cells(const ListingRow& row) const {
-    return std::string_view(marks_).substr(row.marks_start, row.marks_length);
+    return marks_.view().substr(row.marks_start, row.marks_length);
   }
   // The same for one column; a blank past the annotation's end.
   char Cell(const ListingRow& row, std::size_t column) const {
-    return column < row.marks_length ? marks_[row.marks_start + column] : ' ';
+    return column < row.marks_length ? marks_.view()[row.marks_start + column]
+                                     : ' ';
   }
 
   // Forgets the rows and messages of the block just listed.
@@ -132,9 +121,9 @@ class ListingRecorder {
   bool colour_;
   std::vector<ListingRow> rows_;
   std::vector<ListingMessage> messages_;
-  std::string texts_;
-  std::string marks_;
-  std::string message_texts_;
+  TextRoom texts_;
+  TextRoom marks_;
+  TextRoom message_texts_;
   // Each column's length when the last line had been read.
   std::vector<std::int64_t> seen_lengths_;
 };
@@ -145,6 +134,10 @@ class ListingRecorder {
 std::string ListingText(std::string_view line, std::size_t columns);
 std::size_t AppendListingText(std::string& out, std::string_view line,
                               std::size_t columns);
+// The same written at `out`, which has room for `columns` + 8 bytes, its
+// end in `end`.
+std::size_t PutListingText(char* out, std::string_view line,
+                           std::size_t columns, char*& end);
 
 }  // namespace velmo
 
