@@ -156,8 +156,9 @@ class GridWriter {
       if (in_a_run) {
         const std::size_t n =
             marks.size() > first ? std::min(marks.size() - first, width) : 0;
-        if (n > 0) std::memcpy(cell, marks.data() + first, n);
-        std::memset(cell + n, ' ', width - n);
+        // Byte by byte: a grid is a few columns wide.
+        for (std::size_t v = 0; v < n; ++v) cell[v] = marks[first + v];
+        for (std::size_t v = n; v < width; ++v) cell[v] = ' ';
       } else {
         for (std::size_t v = 0; v < width; ++v) {
           cell[v] = listing_.Cell(rows[r], variants_[v].column);
