@@ -4,6 +4,7 @@
 #define VELMO_BASE_NUMBERS_H_
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,10 +23,28 @@ using CountBuffer = std::array<char, 24>;
 
 // TrimLeft(IntText(i)), the way counts are written, kept in `buffer`.
 std::string_view CountText(std::int64_t i, CountBuffer& buffer);
-// The same written at `out`, which has room for it; gives its end. Two
-// digits at a time from the last, without a library call: diagnostics
-// write one for each line they name.
-inline char* PutCount(char* out, std::int64_t i) {
+// How many decimal digits `n` takes: its binary length times log10(2)
+// (1233 / 4096) gives the power of ten at or just above it.
+inline std::size_t DecimalDigits(std::uint64_t n) {
+  static constexpr std::array<std::uint64_t, 20> kPowers = [] {
+    std::array<std::uint64_t, 20> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& p : powers) {
+      p = power;
+      power *= 10;
+    }
+    return powers;
+  }();
+  // n | 1 has as many digits as n, for no power of ten is odd but 1.
+  const std::uint64_t odd = n | 1;
+  const std::size_t below =
+      (static_cast<std::size_t>(std::bit_width(odd)) * 1233) >> 12;
+  return below + (odd >= kPowers[below] ? 1 : 0);
+}
+
+// The digits of `left`, two at a time from the last, ending at `end`.
+template <typename Unsigned>
+void PutDigitsBefore(char* end, Unsigned left) {
   static constexpr std::array<char, 200> kPairs = [] {
     std::array<char, 200> pairs{};
     for (int n = 0; n < 100; ++n) {
@@ -35,14 +54,6 @@ inline char* PutCount(char* out, std::int64_t i) {
     }
     return pairs;
   }();
-  if (i < 0) *out++ = '-';
-  std::uint64_t left =
-      i < 0 ? 0 - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
-  std::size_t digits = 1;
-  for (std::uint64_t bound = 10; digits < 20 && left >= bound; bound *= 10) {
-    ++digits;
-  }
-  char* const end = out + digits;
   char* at = end;
   while (left >= 100) {
     const std::size_t pair = 2 * static_cast<std::size_t>(left % 100);
@@ -56,6 +67,22 @@ inline char* PutCount(char* out, std::int64_t i) {
     *--at = kPairs[pair];
   } else {
     *--at = static_cast<char>('0' + left);
+  }
+}
+
+// The same written at `out`, which has room for it; gives its end. Two
+// digits at a time from the last, without a library call, in 32 bits
+// where the count fits them: diagnostics write one for each line they
+// name, and the listing one for each row.
+inline char* PutCount(char* out, std::int64_t i) {
+  if (i < 0) *out++ = '-';
+  const std::uint64_t left =
+      i < 0 ? 0 - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
+  char* const end = out + DecimalDigits(left);
+  if (left <= UINT32_MAX) {
+    PutDigitsBefore(end, static_cast<std::uint32_t>(left));
+  } else {
+    PutDigitsBefore(end, left);
   }
   return end;
 }

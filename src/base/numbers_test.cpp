@@ -150,11 +150,23 @@ TEST(NumbersTest, RoundToInteger) {
   EXPECT_EQ(FailureOf([] { RoundToInteger(-32769); }), "Overflow");
 }
 
+TEST(NumbersTest, DecimalDigitsAtEachPowerOfTen) {
+  EXPECT_EQ(DecimalDigits(0), 1u);
+  std::uint64_t power = 1;
+  for (std::size_t digits = 1; digits <= 19; ++digits, power *= 10) {
+    EXPECT_EQ(DecimalDigits(power), digits) << power;
+    EXPECT_EQ(DecimalDigits(power * 10 - 1), digits) << power;
+  }
+  EXPECT_EQ(DecimalDigits(power), 20u);
+  EXPECT_EQ(DecimalDigits(std::numeric_limits<std::uint64_t>::max()), 20u);
+}
+
 TEST(NumbersTest, PutCountWritesWhatCountTextGives) {
   for (const std::int64_t i :
        {std::int64_t{0}, std::int64_t{7}, std::int64_t{10}, std::int64_t{99},
         std::int64_t{100}, std::int64_t{123456}, std::int64_t{-5},
-        std::numeric_limits<std::int64_t>::max(),
+        std::int64_t{UINT32_MAX}, std::int64_t{UINT32_MAX} + 1,
+        -std::int64_t{UINT32_MAX} - 1, std::numeric_limits<std::int64_t>::max(),
         std::numeric_limits<std::int64_t>::min()}) {
     CountBuffer expected;
     char text[sizeof(CountBuffer)];

@@ -1,5 +1,6 @@
 #include "io/message_stream.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -56,26 +57,57 @@ std::string KindsOf(std::int64_t errors, std::int64_t warnings,
   return text;
 }
 
+constexpr std::string_view kOwnPlace = "velmo";
+
 }  // namespace
 
 std::string_view KindName(MessageKind kind) { return TextOf(kind).name; }
 
+std::size_t MessageRoom(std::string_view file, std::string_view text,
+                        std::string_view item) {
+  constexpr std::size_t kLongestKind = 7;  // "warning"
+  const std::size_t place = std::max(
+      kOwnPlace.size(),
+      file.size() + 1 + static_cast<std::size_t>(PlacedText::kNumberRoom));
+  return place + 2 + kLongestKind + 2 + text.size() + item.size();
+}
+
+// Laid out in place, with room for the longest line number. The listing
+// keeps every message, so this is the form it pays for each time.
+char* PutMessage(char* out, std::string_view file, std::int64_t line,
+                 MessageKind kind, std::string_view text,
+                 std::string_view item) {
+  PlacedText placed(out, MessageRoom(file, text, item));
+  if (file.empty()) {
+    placed.Put(kOwnPlace);
+  } else {
+    placed.Put(file).Put(':').PutNumber(line);
+  }
+  placed.Put(": ").Put(KindName(kind)).Put(": ").Put(text).Put(item);
+  return placed.at();
+}
+
 void AppendMessage(std::string& out, std::string_view file, std::int64_t line,
                    MessageKind kind, std::string_view text,
                    std::string_view item, bool colour) {
-  if (colour) out.append(kBold);
+  if (!colour) {
+    const std::size_t start = out.size();
+    out.resize(start + MessageRoom(file, text, item));
+    char* const end =
+        PutMessage(out.data() + start, file, line, kind, text, item);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+    return;
+  }
+  out.append(kBold);
   if (file.empty()) {
-    out.append("velmo");
+    out.append(kOwnPlace);
   } else {
     CountBuffer number;
     out.append(file).append(":").append(CountText(line, number));
   }
-  out.append(":");
-  if (colour) out.append(kPlain);
-  out.push_back(' ');
-  if (colour) out.append(TextOf(kind).colour);
-  out.append(KindName(kind)).append(":");
-  if (colour) out.append(kPlain);
+  out.append(":").append(kPlain).push_back(' ');
+  out.append(TextOf(kind).colour).append(KindName(kind)).append(":");
+  out.append(kPlain);
   out.append(" ").append(text).append(item);
 }
 

@@ -32,6 +32,14 @@ void AppendMessage(std::string& out, std::string_view file, std::int64_t line,
                    MessageKind kind, std::string_view text,
                    std::string_view item, bool colour = false);
 
+// The same without colour, written at `out`, which has room for
+// MessageRoom(file, text, item) bytes; gives its end.
+std::size_t MessageRoom(std::string_view file, std::string_view text,
+                        std::string_view item);
+char* PutMessage(char* out, std::string_view file, std::int64_t line,
+                 MessageKind kind, std::string_view text,
+                 std::string_view item);
+
 struct MessageStyle {
   // The most diagnostics and notes shown; 0 shows all.
   std::int64_t limit = kDefaultMessageLimit;

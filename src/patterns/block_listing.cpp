@@ -1,12 +1,15 @@
 #include "patterns/block_listing.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <vector>
 
 #include "base/numbers.h"
 #include "base/text.h"
+#include "io/write_buffer.h"
 
 namespace velmo {
 namespace {
@@ -58,15 +61,26 @@ void AppendHeading(std::string& out, const RunState& state,
   out.append(": "sv).append(ModeName(mode)).append(" block"sv);
 }
 
+// A message as standard error shows it, on a line of its own.
+void WriteMessageLine(ListingRecorder& listing, const ListingMessage& message) {
+  const std::string_view text = listing.Text(message);
+  ListingSink& sink = listing.sink();
+  char* const at = sink.Room(text.size() + 1);
+  std::memcpy(at, text.data(), text.size());
+  at[text.size()] = '\n';
+  sink.Keep(at + text.size() + 1);
+  sink.Flush();
+}
+
 // One block's grid and messages, row by row.
 class GridWriter {
  public:
   GridWriter(ListingRecorder& listing, Variants variants,
-             std::int64_t last_line)
-      : listing_(listing), variants_(variants) {
-    CountBuffer buffer;
+             std::int64_t last_line, GridRoom& room)
+      : listing_(listing), variants_(variants), room_(room) {
     number_width_ =
-        std::max<std::size_t>(4, CountText(last_line, buffer).size());
+        std::max<std::size_t>(4, DecimalDigits(static_cast<std::uint64_t>(
+                                     std::max<std::int64_t>(last_line, 0))));
     const std::size_t used = number_width_ + 2 + variants.size() + 2;
     text_width_ = used < ListingRecorder::kTextColumns
                       ? ListingRecorder::kTextColumns - used
@@ -83,28 +97,30 @@ class GridWriter {
     if (!std::is_sorted(messages.begin(), messages.end(), by_line)) {
       std::stable_sort(messages.begin(), messages.end(), by_line);
     }
-    FindGaps();
+    DrawCells();
   }
 
   void WriteHeader() {
-    std::string& out = listing_.sink().text();
+    std::string& out = room_.piece;
+    out.clear();
     AppendRight(out, "line", number_width_);
     out.append("  "sv);
     for (const VariantResult& variant : variants_) {
       out.push_back(variant.label);
     }
     out.push_back('\n');
+    listing_.sink().Append(out);
   }
 
   void WriteRows() {
     const std::vector<ListingRow>& rows = listing_.rows();
-    for (row_ = 0; row_ < rows.size(); ++row_) {
-      const ListingRow& row = rows[row_];
+    const std::size_t width = variants_.size();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const ListingRow& row = rows[r];
       WriteMessagesBefore(row.line, false);
-      CountBuffer digits;
-      const std::string_view number = CountText(row.line, digits);
-      for (int k = 1; k < row.longs; ++k) WriteLong(row, number, kPrefixRow);
-      WriteLong(row, number, listing_.Text(row));
+      const char* cells = room_.cells.data() + r * width;
+      for (int k = 1; k < row.longs; ++k) WriteLong(row, cells, kPrefixRow);
+      WriteLong(row, cells, listing_.Text(row));
       WriteMessagesBefore(row.line, true);
     }
   }
@@ -116,47 +132,78 @@ class GridWriter {
     for (; next_message_ < messages.size(); ++next_message_) {
       WriteMessage(messages[next_message_]);
     }
-    if (gap_drawn_) listing_.sink().text().append(kGapLegend);
+    if (gap_drawn_) listing_.sink().Append(kGapLegend);
   }
 
  private:
+  // Every row's cells, variant by variant: a row's own where its
+  // annotation reaches the variant's column, a run of them at a time where
+  // the variants' columns follow one another; then the gaps, where a row
+  // falls short.
+  void DrawCells() {
+    const std::vector<ListingRow>& rows = listing_.rows();
+    const std::size_t width = variants_.size();
+    // The columns rise, so they follow one another when the last is as far
+    // from the first as there are variants.
+    const std::size_t first = variants_.front().column;
+    const std::size_t reach = variants_.back().column + 1;
+    const bool in_a_run = reach - first == width;
+    room_.cells.resize(rows.size() * width);
+    bool short_row = false;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      char* cell = room_.cells.data() + r * width;
+      const std::string_view marks = listing_.Cells(rows[r]);
+      if (in_a_run) {
+        const std::size_t n =
+            marks.size() > first ? std::min(marks.size() - first, width) : 0;
+        // Byte by byte: a grid is a few columns wide.
+        for (std::size_t v = 0; v < n; ++v) cell[v] = marks[first + v];
+        for (std::size_t v = n; v < width; ++v) cell[v] = ' ';
+      } else {
+        for (std::size_t v = 0; v < width; ++v) {
+          cell[v] = listing_.Cell(rows[r], variants_[v].column);
+        }
+      }
+      short_row = short_row || marks.size() < reach;
+    }
+    if (short_row) DrawGaps();
+  }
+
   // The cells whose row's annotation ends before the variant's column
   // after its first mark, while the next row that reaches the column marks
   // it: found from the last row back.
-  void FindGaps() {
+  void DrawGaps() {
     const std::vector<ListingRow>& rows = listing_.rows();
     const std::size_t width = variants_.size();
-    gaps_.assign(rows.size() * width, false);
-    std::vector<bool> marked_next(width, false);
+    std::string& marked_next = room_.flags;
+    marked_next.assign(width, 0);
     for (std::size_t r = rows.size(); r-- > 0;) {
+      char* cell = room_.cells.data() + r * width;
       for (std::size_t v = 0; v < width; ++v) {
-        const std::size_t column = variants_[v].column;
-        if (column < rows[r].marks_length) {
-          const char m = listing_.Mark(rows[r], column);
-          marked_next[v] = m == '0' || m == '1';
-        } else {
-          gaps_[r * width + v] = marked_next[v];
+        if (variants_[v].column < rows[r].marks_length) {
+          marked_next[v] = cell[v] != ' ';
+        } else if (marked_next[v] != 0) {
+          cell[v] = kGap;
         }
       }
     }
     // Before its first mark a variant has placeholders, no gap.
-    std::vector<bool> begun(width, false);
+    std::string& begun = room_.flags;
+    begun.assign(width, 0);
     for (std::size_t r = 0; r < rows.size(); ++r) {
+      char* cell = room_.cells.data() + r * width;
       for (std::size_t v = 0; v < width; ++v) {
-        const char m = listing_.Mark(rows[r], variants_[v].column);
-        if (!begun[v]) gaps_[r * width + v] = false;
-        begun[v] = begun[v] || m == '0' || m == '1';
+        if (cell[v] == kGap) {
+          if (begun[v] == 0) {
+            cell[v] = ' ';
+          } else {
+            gap_drawn_ = true;
+          }
+        } else if (cell[v] != ' ') {
+          begun[v] = 1;
+        }
       }
     }
-  }
-
-  // The mark of variant `v` in the row being written, a gap as kGap.
-  char CellMark(const ListingRow& row, std::size_t v) {
-    if (gaps_[row_ * variants_.size() + v]) {
-      gap_drawn_ = true;
-      return kGap;
-    }
-    return listing_.Mark(row, variants_[v].column);
   }
 
   // The messages of lines before `line`, or up to it with `including`.
@@ -170,193 +217,223 @@ class GridWriter {
   }
 
   void WriteMessage(const ListingMessage& message) {
-    std::string& out = listing_.sink().text();
-    out.append(message.text).push_back('\n');
-    listing_.sink().Flush();
+    WriteMessageLine(listing_, message);
   }
 
-  void WriteLong(const ListingRow& row, std::string_view number,
+  void WriteLong(const ListingRow& row, const char* cells,
                  std::string_view text) {
     // Indented as far as the block's least indented line.
     const std::size_t indent = std::min(row.indent - indent_, text_width_);
     text = text.substr(0, text_width_ - indent);
-    WriteRow(row, number, indent, text);
+    if (listing_.colour()) {
+      WriteColouredRow(row, cells, indent, text);
+    } else {
+      WritePlainRow(row, cells, indent, text);
+    }
     listing_.sink().Flush();
   }
 
-  void WriteRow(const ListingRow& row, std::string_view number,
-                std::size_t indent, std::string_view text) {
-    if (listing_.colour()) {
-      WriteColouredRow(row, number, indent, text);
-    } else {
-      WritePlainRow(row, number, indent, text);
-    }
-  }
-
-  // The row laid out in place: its length is known, so one resize. Kept
-  // for its gain on listings of wide blocks (bench/results.md).
-  void WritePlainRow(const ListingRow& row, std::string_view number,
+  // The row laid out in place: its length is known, so one piece of room.
+  void WritePlainRow(const ListingRow& row, const char* cells,
                      std::size_t indent, std::string_view text) {
-    std::string& out = listing_.sink().text();
-    const std::size_t start = out.size();
-    const std::size_t width = std::max(number_width_, number.size());
-    const std::size_t marks = start + width + 2;
-    const std::size_t text_start = marks + variants_.size() + 2 + indent;
-    out.resize(
-        text.empty() ? marks + variants_.size() : text_start + text.size(),
-        ' ');
-    number.copy(out.data() + start + width - number.size(), number.size());
-    char* mark = out.data() + marks;
-    for (std::size_t v = 0; v < variants_.size(); ++v) {
-      const char m = CellMark(row, v);
-      *mark++ = m == '0' ? 'x' : m == '1' ? '.' : m == kGap ? kGap : ' ';
+    const std::size_t width = variants_.size();
+    const std::size_t digits =
+        DecimalDigits(static_cast<std::uint64_t>(row.line));
+    const std::size_t number = std::max(number_width_, digits);
+    const std::size_t length =
+        number + 2 + width + (text.empty() ? 0 : 2 + indent + text.size());
+    ListingSink& sink = listing_.sink();
+    char* at = sink.Room(length + 1);
+    std::memset(at, ' ', number - digits);
+    at = PutCount(at + number - digits, row.line);
+    *at++ = ' ';
+    *at++ = ' ';
+    std::memcpy(at, cells, width);
+    at += width;
+    if (!text.empty()) {
+      std::memset(at, ' ', 2 + indent);
+      at += 2 + indent;
+      std::memcpy(at, text.data(), text.size());
+      at += text.size();
     }
-    text.copy(out.data() + text_start, text.size());
-    EndLine(out, start);
+    // A row ends at its last byte that is no blank; its number is none.
+    while (at[-1] == ' ') --at;
+    *at++ = '\n';
+    sink.Keep(at);
   }
 
-  void WriteColouredRow(const ListingRow& row, std::string_view number,
+  void WriteColouredRow(const ListingRow& row, const char* cells,
                         std::size_t indent, std::string_view text) {
-    std::string& out = listing_.sink().text();
-    const std::size_t start = out.size();
-    AppendRight(out, number, number_width_);
+    std::string& out = room_.piece;
+    out.clear();
+    CountBuffer digits;
+    AppendRight(out, CountText(row.line, digits), number_width_);
     out.append("  "sv);
     for (std::size_t v = 0; v < variants_.size(); ++v) {
-      const char mark = CellMark(row, v);
-      if (mark == '0') {
+      if (cells[v] == 'x') {
         out.append(kExecuted);
-      } else if (mark == '1') {
+      } else if (cells[v] == '.') {
         out.append(kSkipped);
       } else {
-        out.push_back(mark == kGap ? kGap : ' ');
+        out.push_back(cells[v]);
       }
     }
     if (!text.empty()) out.append(2 + indent, ' ').append(text);
-    EndLine(out, start);
+    EndLine(out, 0);
+    listing_.sink().Append(out);
   }
 
   ListingRecorder& listing_;
   Variants variants_;
+  GridRoom& room_;
   std::size_t number_width_;
   std::size_t text_width_;
   std::size_t indent_;  // the least of the rows
   std::size_t next_message_ = 0;
-  std::vector<bool> gaps_;  // by row, then variant
-  std::size_t row_ = 0;     // the index of the row being written
   bool gap_drawn_ = false;
 };
 
-// The row of a variant's first long, or null when it marked none.
+// The row of a variant's first long, or null when it marked none. The rows
+// stand in line order.
 const ListingRow* EntryRow(const ListingRecorder& listing,
                            const VariantResult& variant) {
   if (variant.entry_line == 0) return nullptr;
-  for (const ListingRow& row : listing.rows()) {
-    if (row.line == variant.entry_line) return &row;
-  }
-  return nullptr;
+  const std::vector<ListingRow>& rows = listing.rows();
+  const auto row = std::lower_bound(
+      rows.begin(), rows.end(), variant.entry_line,
+      [](const ListingRow& r, std::int64_t line) { return r.line < line; });
+  return row != rows.end() && row->line == variant.entry_line ? &*row : nullptr;
 }
 
-// Where the EXECF or SKIPF that uses the pattern must stand or jump.
-void AppendEntry(std::string& out, const ListingRecorder& listing,
-                 BlockMode mode, const VariantResult& variant) {
-  const ListingRow* row = EntryRow(listing, variant);
+// The room of a variant line besides its names, value texts and label: its
+// words and eight numbers.
+constexpr std::size_t kVariantLineRoom = 128 + 8 * PlacedText::kNumberRoom;
+
+// The room of a hexadecimal value of `digits`: "$" and a digit for each
+// four of them, or part of four.
+std::size_t HexRoom(std::string_view digits) { return digits.size() / 4 + 2; }
+
+// Where the EXECF or SKIPF that uses the pattern must stand or jump;
+// `label` is the label of the entry row's line, if any.
+void PutEntry(PlacedText& out, const ListingRow* row, BlockMode mode,
+              const VariantResult& variant, std::string_view label) {
   if (row == nullptr) {
-    out.append("no long marked"sv);
+    out.Put("no long marked"sv);
     return;
   }
   if (mode == BlockMode::kSkipf) {
-    out.append("SKIPF directly before line "sv);
-    AppendCount(out, row->line);
+    out.Put("SKIPF directly before line "sv).PutNumber(row->line);
     return;
   }
-  out.append("EXECF jumps to line "sv);
-  AppendCount(out, row->line);
-  out.append(": ##("sv).append(variant.constant_name).append(" << 10) | "sv);
-  const std::string_view label =
-      row->indent == 0 ? LineLabel(listing.Text(*row)) : std::string_view();
+  out.Put("EXECF jumps to line "sv).PutNumber(row->line);
+  out.Put(": ##("sv).Put(variant.constant_name).Put(" << 10) | "sv);
   if (!label.empty()) {
-    out.append(label);
+    out.Put(label);
   } else {
-    out.append("label_of_line_"sv);
-    AppendCount(out, row->line);
+    out.Put("label_of_line_"sv).PutNumber(row->line);
   }
 }
 
-void AppendBits(std::string& out, std::int64_t reach, std::int64_t digits) {
-  out.append("highest bit "sv);
-  AppendCount(out, digits - 1);
+void PutBits(PlacedText& out, std::int64_t reach, std::int64_t digits) {
+  // A variant without marks, whose highest bit would be -1, shows 0.
+  out.Put("highest bit "sv).PutNumber(std::max<std::int64_t>(digits - 1, 0));
   if (digits <= reach) {
-    out.append(", "sv);
-    AppendCount(out, reach - digits);
-    out.append(" of "sv);
+    out.Put(", "sv).PutNumber(reach - digits).Put(" of "sv);
   } else {
-    out.append(", "sv);
-    AppendCount(out, digits - reach);
-    out.append(" beyond the "sv);
+    out.Put(", "sv).PutNumber(digits - reach).Put(" beyond the "sv);
   }
-  AppendCount(out, reach);
-  out.append(digits <= reach ? " free" : " bits");
+  out.PutNumber(reach).Put(digits <= reach ? " free"sv : " bits"sv);
 }
 
 void WriteVariantLine(ListingRecorder& listing, const Settings& settings,
                       const BlockResult& result, const VariantResult& variant) {
-  std::string& out = listing.sink().text();
-  out.push_back(variant.label);
-  out.append("  "sv).append(variant.constant_name).append(" = "sv);
-  out.append(settings.value_prefix).append(variant.value);
-  out.append(settings.value_suffix);
+  const ListingRow* row = EntryRow(listing, variant);
+  const std::string_view label =
+      row != nullptr && row->indent == 0 && result.mode == BlockMode::kExecf
+          ? LineLabel(listing.Text(*row))
+          : std::string_view();
+  const std::size_t most = kVariantLineRoom + 2 * variant.constant_name.size() +
+                           settings.value_prefix.size() + variant.value.size() +
+                           settings.value_suffix.size() +
+                           HexRoom(variant.value) + label.size() +
+                           variant.zero_bits_name.size();
+  ListingSink& sink = listing.sink();
+  PlacedText out(sink.Room(most), most);
+  out.Put(variant.label).Put("  "sv).Put(variant.constant_name).Put(" = "sv);
+  out.Put(settings.value_prefix).Put(variant.value).Put(settings.value_suffix);
   // Every value text of the column is the same number.
-  out.append(" = "sv);
-  AppendHexValue(out, variant.value);
-  out.append("; runs "sv);
-  AppendCount(out, variant.runs);
-  out.append(", skips "sv);
-  AppendCount(out, variant.skips);
-  out.append("; "sv);
-  AppendEntry(out, listing, result.mode, variant);
-  out.append("; "sv);
-  AppendBits(out, result.Reach(), variant.digits);
+  out.Put(" = "sv);
+  out.MovedTo(PutHexValue(out.at(), variant.value));
+  out.Put("; runs "sv).PutNumber(variant.runs);
+  out.Put(", skips "sv).PutNumber(variant.skips).Put("; "sv);
+  PutEntry(out, row, result.mode, variant, label);
+  out.Put("; "sv);
+  PutBits(out, result.Reach(), variant.digits);
   if (result.zero_bits) {
-    out.append("; "sv).append(variant.zero_bits_name).append(" = "sv);
-    AppendCount(out, variant.runs);
+    out.Put("; "sv).Put(variant.zero_bits_name).Put(" = "sv);
+    out.PutNumber(variant.runs);
   }
-  out.push_back('\n');
-  listing.sink().Flush();
+  out.Put('\n');
+  sink.Keep(out.at());
+  sink.Flush();
 }
 
 void WriteAllMessages(ListingRecorder& listing) {
-  std::string& out = listing.sink().text();
   for (const ListingMessage& message : listing.messages()) {
-    out.append(message.text).push_back('\n');
-    listing.sink().Flush();
+    WriteMessageLine(listing, message);
   }
 }
 
-// The number when it fits 64 bits, as patterns do.
-bool AppendSmallHexValue(std::string& out, std::string_view digits) {
-  std::uint64_t value = 0;
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// The number when it fits 64 bits, as patterns do; eight digits at a time
+// where eight in a row are "0" or "1".
+bool SmallValue(std::string_view digits, std::uint64_t& value) {
+  value = 0;
   int bits = 0;
-  for (const char c : digits) {
-    if (c != '0' && c != '1') continue;
+  const auto take = [&](char c) {
+    if (c != '0' && c != '1') return true;
     if (++bits > 64) return false;
     value = value * 2 + static_cast<std::uint64_t>(c - '0');
+    return true;
+  };
+  std::size_t at = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    for (; at + 8 <= digits.size(); at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, digits.data() + at, 8);
+      if ((word & ~kOnes) == 0x30 * kOnes && bits <= 56) {
+        // The low bit of each byte, the first byte's highest.
+        value = value << 8 | (((word & kOnes) * 0x8040201008040201u) >> 56);
+        bits += 8;
+        continue;
+      }
+      for (std::size_t k = at; k < at + 8; ++k) {
+        if (!take(digits[k])) return false;
+      }
+    }
   }
-  char hex[16];
-  char* first = hex + sizeof hex;
-  do {
-    *--first = "0123456789ABCDEF"[value % 16];
-    value /= 16;
-  } while (value != 0);
-  out.push_back('$');
-  out.append(first, static_cast<std::size_t>(hex + sizeof hex - first));
+  for (; at < digits.size(); ++at) {
+    if (!take(digits[at])) return false;
+  }
   return true;
 }
 
 }  // namespace
 
-void AppendHexValue(std::string& out, std::string_view digits) {
-  if (AppendSmallHexValue(out, digits)) return;
-  out.push_back('$');
+char* PutHexValue(char* out, std::string_view digits) {
+  *out++ = '$';
+  std::uint64_t value;
+  if (SmallValue(digits, value)) {
+    char* const end = out + (value == 0 ? 1 : (std::bit_width(value) + 3) / 4);
+    char* at = end;
+    do {
+      *--at = kHexDigits[value % 16];
+      value /= 16;
+    } while (value != 0);
+    return end;
+  }
   std::size_t bits = 0;
   for (const char c : digits) bits += c == '0' || c == '1';
   // The first hexadecimal digit takes what is left over from fours.
@@ -369,12 +446,19 @@ void AppendHexValue(std::string& out, std::string_view digits) {
     digit = digit * 2 + static_cast<unsigned>(c - '0');
     if (++taken < group) continue;
     leading = leading && digit == 0;
-    if (!leading) out.push_back("0123456789ABCDEF"[digit]);
+    if (!leading) *out++ = kHexDigits[digit];
     digit = 0;
     taken = 0;
     group = 4;
   }
-  if (leading) out.push_back('0');
+  if (leading) *out++ = '0';
+  return out;
+}
+
+void AppendHexValue(std::string& out, std::string_view digits) {
+  PlacedText hex(out, HexRoom(digits));
+  hex.MovedTo(PutHexValue(hex.at(), digits));
+  hex.Finish();
 }
 
 std::string_view LineLabel(std::string_view text) {
@@ -391,16 +475,19 @@ std::string_view LineLabel(std::string_view text) {
 
 namespace {
 
-void ListBlock(RunState& state, ListingRecorder& listing,
+void ListBlock(RunState& state, ListingRecorder& listing, GridRoom& room,
                const BlockResult& result) {
   const Variants variants = result.variants();
-  std::string& out = listing.sink().text();
+  ListingSink& sink = listing.sink();
+  std::string& out = room.piece;
+  out.clear();
   AppendHeading(out, state, result.first_line, result.closing_line,
                 result.mode);
   if (variants.empty()) {
     out.append(": no column has a label, so it writes no constant\n"sv);
+    sink.Append(out);
     WriteAllMessages(listing);
-    out.push_back('\n');
+    sink.Append("\n"sv);
     listing.ClearBlock();
     return;
   }
@@ -409,16 +496,17 @@ void ListBlock(RunState& state, ListingRecorder& listing,
   out.append(" of "sv);
   AppendCount(out, result.Reach());
   out.append(" longs\n\n"sv);
+  sink.Append(out);
 
-  GridWriter grid(listing, variants, result.closing_line);
+  GridWriter grid(listing, variants, result.closing_line, room);
   grid.WriteHeader();
   grid.WriteRows();
   grid.WriteRemainingMessages();
-  out.push_back('\n');
+  sink.Append("\n"sv);
   for (const VariantResult& variant : variants) {
     WriteVariantLine(listing, state.settings, result, variant);
   }
-  out.push_back('\n');
+  sink.Append("\n"sv);
   listing.ClearBlock();
 }
 
@@ -441,23 +529,27 @@ void BlockListing::Message(RunState& state, const MessageEvent& message) {
 }
 
 void BlockListing::BlockClosed(RunState& state, const BlockResult& result) {
-  ListBlock(state, recorder_, result);
+  ListBlock(state, recorder_, grid_room_, result);
 }
 
 void BlockListing::Finish(RunState& state, std::int64_t last_line,
                           const std::vector<std::string>& statistics) {
-  std::string& out = recorder_.sink().text();
+  ListingSink& sink = recorder_.sink();
   const BlockState& block = state.block;
   if (!block.label_set.empty()) {
+    std::string& out = grid_room_.piece;
+    out.clear();
     AppendHeading(out, state, block.FirstLine(), last_line, block.mode);
     out.append(
         ": still open at the end of the source, so it writes no "
         "constant\n");
+    sink.Append(out);
     WriteAllMessages(recorder_);
-    out.push_back('\n');
+    sink.Append("\n"sv);
   }
   for (const std::string& line : statistics) {
-    out.append(line).push_back('\n');
+    sink.Append(line);
+    sink.Append("\n"sv);
   }
   recorder_.ClearBlock();
 }

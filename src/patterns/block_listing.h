@@ -18,6 +18,13 @@
 
 namespace velmo {
 
+// The room that the listing's grids use again, block after block.
+struct GridRoom {
+  std::string cells;  // by row, then variant
+  std::string flags;  // one a variant
+  std::string piece;  // a line put together before it is written
+};
+
 // The observer that writes the listing: it records each instruction line
 // and message of the open block, and lists the block from its result.
 class BlockListing : public RunObserver {
@@ -39,12 +46,16 @@ class BlockListing : public RunObserver {
 
  private:
   ListingRecorder recorder_;
+  GridRoom grid_room_;
 };
 
 // The number that the "0" and "1" characters of `digits` (newest first,
 // others passed over) write in binary, as a Spin2 hexadecimal number: "$"
 // and at least one digit.
 void AppendHexValue(std::string& out, std::string_view digits);
+// The same written at `out`, which has room for digits.size() / 4 + 2
+// bytes; gives its end.
+char* PutHexValue(char* out, std::string_view digits);
 
 // The label that a source line defines: its first word when the line
 // begins with a letter, "_" or "."; empty otherwise.

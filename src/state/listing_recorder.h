@@ -1,6 +1,7 @@
 // What the listing needs of a block while it is read: one row per
 // instruction line that counted longs (its number, its text as shown, its
-// long count and the mark it left in every annotation column), and every
+// long count and the mark it left in every annotation column, as the grid
+// draws it), and every
 // diagnostic and note with its line. The rows of one block only are kept;
 // the block end lists them and lets them go. Runs without a listing have no
 // recorder at all (RunState::listing is null), so the reader pays one test.
@@ -20,21 +21,31 @@
 
 namespace velmo {
 
-// The listing's text as it is written: gathered in a write buffer, as the
-// output's and standard error's are, and handed to the file in large
-// writes, lines ending LF. Commit puts the whole file in place; a sink
-// destroyed before leaves nothing.
+// The listing's text as it is written: gathered in a buffer and handed to
+// the file in large writes, lines ending LF. The buffer's room is its own,
+// so that a piece is written in place without a call to grow a string for
+// it. Commit puts the whole file in place; a sink destroyed before leaves
+// nothing.
 class ListingSink {
  public:
   explicit ListingSink(std::unique_ptr<OutputFile> file);
-  // The text to append to; Flush hands it on when it has grown large.
-  std::string& text() { return buffer_.text(); }
-  void Flush(bool always = false);
+  // Room for `n` bytes after the text gathered: written in place, then
+  // kept up to `end` with Keep.
+  char* Room(std::size_t n) { return text_.Room(n); }
+  void Keep(const char* end) { text_.Keep(end); }
+  void Append(std::string_view text) { text_.Append(text); }
+  // Hands the text on when it has grown large, or `always`.
+  void Flush(bool always = false) {
+    if (always || text_.size() >= WriteBuffer::kWriteSize) Write();
+  }
   void Commit();
 
  private:
+  void Write();
+
   std::unique_ptr<OutputFile> file_;
-  WriteBuffer buffer_{4096};
+  TextRoom text_;
+  bool written_ = false;  // some of the text has gone to the file
 };
 
 // One instruction line of the block.
@@ -50,10 +61,12 @@ struct ListingRow {
   std::size_t marks_length;
 };
 
-// A diagnostic or note as standard error shows it, without its line end.
+// A diagnostic or note as standard error shows it, without its line end:
+// where its text lies in the recorder's store of them.
 struct ListingMessage {
   std::int64_t line;
-  std::string text;
+  std::size_t text_start;
+  std::size_t text_length;
 };
 
 class ListingRecorder {
@@ -81,12 +94,22 @@ class ListingRecorder {
   std::vector<ListingMessage>& messages() { return messages_; }
   const std::vector<ListingMessage>& messages() const { return messages_; }
   std::string_view Text(const ListingRow& row) const {
-    return std::string_view(texts_).substr(row.text_start, row.text_length);
+    return texts_.view().substr(row.text_start, row.text_length);
   }
-  // The mark that `row` left in annotation column `column` (0-based): "0",
-  // "1", or a space where it left none.
-  char Mark(const ListingRow& row, std::size_t column) const {
-    return column < row.marks_length ? marks_[row.marks_start + column] : ' ';
+  std::string_view Text(const ListingMessage& message) const {
+    return message_texts_.view().substr(message.text_start,
+                                        message.text_length);
+  }
+  // What `row` draws in the grid for each annotation column (0-based) that
+  // its annotation reached: "x" where it left a "0", "." where a "1", a
+  // blank where it left no mark.
+  std::string_view Cells(const ListingRow& row) const {
+    return marks_.view().substr(row.marks_start, row.marks_length);
+  }
+  // The same for one column; a blank past the annotation's end.
+  char Cell(const ListingRow& row, std::size_t column) const {
+    return column < row.marks_length ? marks_.view()[row.marks_start + column]
+                                     : ' ';
   }
 
   // Forgets the rows and messages of the block just listed.
@@ -99,8 +122,9 @@ class ListingRecorder {
   bool colour_;
   std::vector<ListingRow> rows_;
   std::vector<ListingMessage> messages_;
-  std::string texts_;
-  std::string marks_;
+  TextRoom texts_;
+  TextRoom marks_;
+  TextRoom message_texts_;
   // Each column's length when the last line had been read.
   std::vector<std::int64_t> seen_lengths_;
 };
@@ -111,6 +135,10 @@ class ListingRecorder {
 std::string ListingText(std::string_view line, std::size_t columns);
 std::size_t AppendListingText(std::string& out, std::string_view line,
                               std::size_t columns);
+// The same written at `out`, which has room for `columns` + 8 bytes, its
+// end in `end`.
+std::size_t PutListingText(char* out, std::string_view line,
+                           std::size_t columns, char*& end);
 
 }  // namespace velmo
 

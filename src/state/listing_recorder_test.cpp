@@ -26,6 +26,12 @@ TEST(ListingRecorderTest, ListingText) {
       {"abcdefg\x1fhijklmn\x20opq", 100, "abcdefg?hijklmn opq"},
       {"\xc3\xa9t\xc3\xa9", 100, "\xc3\xa9t\xc3\xa9"},  // bytes as they are
       {"    abcdefgh", 5, "abcde"},
+      // A byte to show otherwise among the last few of a longer line.
+      {"abcdefghij\x01k", 100, "abcdefghij?k"},
+      {"abcdefghijk\tl", 100, "abcdefghijk     l"},
+      {"abcdefghijklmnopq\x01r", 100, "abcdefghijklmnopq?r"},
+      {"ab\tcdefghijklmnop", 100, "ab      cdefghijklmnop"},
+      {"abcd    efgh", 6, "abcd"},  // cut among blanks, then trimmed
       {"ab\tcd", 4, "ab"},  // the tab passes the width: cut, then trimmed
       {"   ", 100, ""},
   };
@@ -37,14 +43,14 @@ TEST(ListingRecorderTest, ListingText) {
   EXPECT_EQ(text, "keptx");
 }
 
-// The marks of each row as "0", "1" and " ", one per annotation column.
-std::string Marks(const ListingRecorder& listing, const ListingRow& row,
+// The cells of each row, one per annotation column.
+std::string Cells(const ListingRecorder& listing, const ListingRow& row,
                   std::size_t columns) {
-  std::string marks;
+  std::string cells;
   for (std::size_t n = 0; n < columns; ++n) {
-    marks.push_back(listing.Mark(row, n));
+    cells.push_back(listing.Cell(row, n));
   }
-  return marks;
+  return cells;
 }
 
 TEST(ListingRecorderTest, RowsHoldTheMarksEachLineLeft) {
@@ -67,13 +73,13 @@ TEST(ListingRecorderTest, RowsHoldTheMarksEachLineLeft) {
   const struct {
     std::int64_t line;
     int longs;
-    const char* marks;
-  } want[] = {{3, 1, " 0 "}, {4, 1, " 00"}, {5, 2, " 01"},
-              {6, 1, " 1 "}, {8, 1, "  0"}, {9, 1, "  1"}};
+    const char* cells;
+  } want[] = {{3, 1, " x "}, {4, 1, " xx"}, {5, 2, " x."},
+              {6, 1, " . "}, {8, 1, "  x"}, {9, 1, "  ."}};
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].line, want[i].line) << i;
     EXPECT_EQ(rows[i].longs, want[i].longs) << i;
-    EXPECT_EQ(Marks(listing, rows[i], 3), want[i].marks) << i;
+    EXPECT_EQ(Cells(listing, rows[i], 3), want[i].cells) << i;
   }
   EXPECT_EQ(listing.Text(rows[2]), "add     x, ##100000     ' a|");
   EXPECT_EQ(rows[2].indent, 8u);

@@ -88,4 +88,21 @@ run_velmo demo
 check "output directory missing: status" 2 "$status"
 check "output directory missing: message" $'\nPath not found in DEMO/nowhere/x.VLM\nvelmo: error: cannot create DEMO/nowhere/x.VLM: No such file or directory' "$err"
 
+# An output and a listing that already hold the run's bytes are kept, the
+# same files with their times set anew; one that differs is replaced.
+fresh
+demo_source >"$work/DEMO.SPIN2"
+run_velmo -l demo
+cp "$work/DEMO.VLM" "$scratch/first.VLM"
+touch -d '2000-01-01' "$work/DEMO.VLM" "$work/DEMO.VLL"
+before=$(stat -c %i "$work/DEMO.VLM" "$work/DEMO.VLL")
+run_velmo -l demo
+check "unchanged output and listing kept" "$before" "$(stat -c %i "$work/DEMO.VLM" "$work/DEMO.VLL")"
+check "kept files' times set anew" "" "$(find "$work" -name 'DEMO.VL?' ! -newermt 2001-01-01)"
+printf 'other\r\n' >"$work/DEMO.VLM"
+before=$(stat -c %i "$work/DEMO.VLM")
+run_velmo demo
+check "changed output replaced" yes "$([ "$(stat -c %i "$work/DEMO.VLM")" != "$before" ] && echo yes)"
+check "changed output's bytes" yes "$(cmp -s "$scratch/first.VLM" "$work/DEMO.VLM" && echo yes)"
+
 finish
