@@ -108,6 +108,19 @@ struct BlockNotes {
   }
 };
 
+// What the settings' affixes of the constant and zero-bits names tell of
+// every name they make, found at the first block end.
+struct NameAffixes {
+  bool known = false;
+  std::uint64_t constant_prefix_hash = 0;
+  std::uint64_t zero_bits_prefix_hash = 0;
+  // name.prefix and name.suffix hold only name bytes; and the zero-bits
+  // affixes.
+  bool constant_name_bytes = false;
+  bool zero_bits_name_bytes = false;
+  bool same_prefixes = false;  // name.prefix is zerobits.prefix
+};
+
 struct SourceNotes {
   BraceComment comment;
   Conditional conditional;
@@ -118,6 +131,7 @@ struct SourceNotes {
   bool line_may_open_comment = false;
   BraceComment line_comment;
   BlockNotes block;
+  NameAffixes affixes;
 
   bool InBraceComment() const { return comment.depth > 0; }
 };

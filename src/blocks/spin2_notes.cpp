@@ -1118,17 +1118,23 @@ void NoteLabelsWithoutColumns(RunState& state, const BlockNotes& notes) {
   }
 }
 
+// What a constant name's pieces told of the whole name.
+struct NameFacts {
+  std::uint64_t hash;  // ConstantNames::Hash
+  bool name_bytes;     // IsSpin2NameBytes
+};
+
 // A constant that a Spin2 compiler would refuse: not a name, or the name of
 // one written before; or one it takes in place of its own symbol.
 void NoteConstantName(RunState& state, std::string_view name,
-                      std::uint64_t hash, std::int64_t closing_line) {
-  const std::string_view fault = Spin2NameFault(name);
-  if (!fault.empty()) {
+                      const NameFacts& facts, std::int64_t closing_line) {
+  const Spin2NameCheck check = CheckSpin2Name(name, facts.name_bytes);
+  if (!check.fault.empty()) {
     std::string text = "constant ";
-    text.append(name).append(" is not a Spin2 name: ").append(fault);
+    text.append(name).append(" is not a Spin2 name: ").append(check.fault);
     ReportNote(state, closing_line, text);
   }
-  if (IsSpin2BuiltInSymbol(name)) {
+  if (check.built_in) {
     std::string text = "constant ";
     text.append(name).append(
         " replaces Spin2's own symbol of that name: a compiler takes it "
@@ -1137,7 +1143,7 @@ void NoteConstantName(RunState& state, std::string_view name,
     ReportNote(state, closing_line, text);
   }
   if (const EarlierName* earlier =
-          state.constant_names.Add(name, hash, closing_line)) {
+          state.constant_names.Add(name, facts.hash, closing_line)) {
     CountBuffer line;
     std::string text = "constant ";
     text.append(name).append(" is the same Spin2 name as ");
@@ -1171,13 +1177,52 @@ void NoteExecfEntry(RunState& state, const BlockNotes& notes,
   ReportNote(state, variant.late_start_line, text);
 }
 
-// The hashes of the block's constant and zero-bits names, taken all at
-// once and their slots of the name table asked for, so that the lookups
-// that follow find them at hand.
-struct NameHashes {
-  std::array<std::uint64_t, kMaxLabels + 1> constant;
-  std::array<std::uint64_t, kMaxLabels + 1> zero_bits;
+// The facts of the settings' affixes, found at the first block end.
+NameAffixes AffixesOf(const Settings& settings) {
+  NameAffixes affixes;
+  affixes.known = true;
+  affixes.constant_prefix_hash = ConstantNames::Hash({settings.name_prefix});
+  affixes.zero_bits_prefix_hash =
+      ConstantNames::Hash({settings.zerobits_prefix});
+  affixes.constant_name_bytes = IsSpin2NameBytes(settings.name_prefix) &&
+                                IsSpin2NameBytes(settings.name_suffix);
+  affixes.zero_bits_name_bytes = IsSpin2NameBytes(settings.zerobits_prefix) &&
+                                 IsSpin2NameBytes(settings.zerobits_suffix);
+  affixes.same_prefixes = settings.name_prefix == settings.zerobits_prefix;
+  return affixes;
+}
+
+// The facts of a variant's constant name and zero-bits name, from its
+// pattern name between the affixes: its bytes are looked at once for both,
+// and hashed once where both names begin alike.
+struct VariantNames {
+  NameFacts constant;
+  NameFacts zero_bits;
 };
+
+VariantNames NamesOf(const NameAffixes& affixes, const Settings& settings,
+                     std::string_view pattern_name, bool with_zero_bits) {
+  bool pattern_bytes = true;
+  std::uint64_t head = affixes.constant_prefix_hash;
+  for (const char c : pattern_name) {
+    head = ConstantNames::HashByte(head, c);
+    pattern_bytes = pattern_bytes && IsSpin2NameByte(c);
+  }
+  VariantNames names{{ConstantNames::HashOn(head, settings.name_suffix),
+                      pattern_bytes && affixes.constant_name_bytes},
+                     {}};
+  if (with_zero_bits) {
+    const std::uint64_t zero_bits_head =
+        affixes.same_prefixes
+            ? head
+            : ConstantNames::HashOn(affixes.zero_bits_prefix_hash,
+                                    pattern_name);
+    names.zero_bits = {
+        ConstantNames::HashOn(zero_bits_head, settings.zerobits_suffix),
+        pattern_bytes && affixes.zero_bits_name_bytes};
+  }
+  return names;
+}
 
 }  // namespace
 
@@ -1278,24 +1323,28 @@ void Spin2Notes::ClosingLinePassedOver(RunState& state) {
 void Spin2Notes::BlockClosed(RunState& state, const BlockResult& result) {
   NoteLabelsWithoutColumns(state, notes_.block);
   const std::span<const VariantResult> variants = result.variants();
-  NameHashes hashes;
+  // Every name's facts first, and their slots of the name table asked
+  // for, so that the lookups that follow find them at hand.
+  const Settings& settings = state.settings;
+  if (!notes_.affixes.known) notes_.affixes = AffixesOf(settings);
+  const NameAffixes& affixes = notes_.affixes;
+  std::array<VariantNames, kMaxLabels + 1> facts;
   const ConstantNames& names = state.constant_names;
   for (std::size_t i = 0; i < variants.size() && i <= kMaxLabels; ++i) {
-    hashes.constant[i] = ConstantNames::Hash({variants[i].constant_name});
-    names.Prefetch(hashes.constant[i]);
-    if (result.zero_bits) {
-      hashes.zero_bits[i] = ConstantNames::Hash({variants[i].zero_bits_name});
-      names.Prefetch(hashes.zero_bits[i]);
-    }
+    facts[i] =
+        NamesOf(affixes, settings, variants[i].pattern_name, result.zero_bits);
+    names.Prefetch(facts[i].constant.hash);
+    if (result.zero_bits) names.Prefetch(facts[i].zero_bits.hash);
   }
-  const auto hash = [&](const std::array<std::uint64_t, kMaxLabels + 1>& of,
-                        std::size_t i, const std::string& name) {
-    return i <= kMaxLabels ? of[i] : ConstantNames::Hash({name});
+  const auto facts_of = [&](std::size_t i) {
+    return i <= kMaxLabels
+               ? facts[i]
+               : NamesOf(affixes, settings, variants[i].pattern_name,
+                         result.zero_bits);
   };
   for (std::size_t i = 0; i < variants.size(); ++i) {
     const VariantResult& variant = variants[i];
-    NoteConstantName(state, variant.constant_name,
-                     hash(hashes.constant, i, variant.constant_name),
+    NoteConstantName(state, variant.constant_name, facts_of(i).constant,
                      result.closing_line);
     if (result.mode == BlockMode::kExecf && !variant.pattern_name.empty()) {
       NoteExecfEntry(state, notes_.block, variant);
@@ -1305,8 +1354,7 @@ void Spin2Notes::BlockClosed(RunState& state, const BlockResult& result) {
     for (std::size_t i = 0; i < variants.size(); ++i) {
       const VariantResult& variant = variants[i];
       if (variant.zero_bits_name.empty()) continue;
-      NoteConstantName(state, variant.zero_bits_name,
-                       hash(hashes.zero_bits, i, variant.zero_bits_name),
+      NoteConstantName(state, variant.zero_bits_name, facts_of(i).zero_bits,
                        result.closing_line);
     }
   }
