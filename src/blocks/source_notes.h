@@ -79,7 +79,11 @@ struct BlockNotes {
   std::string marker_read_labels;
   // column_longs[n - 1]: the block's long count after the last counted
   // line whose annotation reached column n once it held marks; -1 before.
+  // For the first 64 columns, bit n - 1 of reached_columns stands for it
+  // where that line is the last counted line, and column_longs holds it
+  // only once a line has passed the column by.
   std::vector<std::int64_t> column_longs;
+  std::uint64_t reached_columns = 0;
   // Each counted line: the block's long count before it, and its number.
   struct CountedLine {
     std::int64_t first_long;

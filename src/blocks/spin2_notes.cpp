@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <bitset>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/numbers.h"
 #include "base/text.h"
@@ -600,45 +606,101 @@ void NoteUses(RunState& state, SourceNotes& notes) {
 // leaves no bit there for its longs; that matters only when the column is
 // marked again later, so the note waits for that mark and then names the
 // first line of the gap.
+
+// Bit n for each of the block's first `count` (at most 64) columns that
+// holds marks: those where the plain owners hold no space. All `count`
+// are columns of the block, and the owners' padding lies behind them, so
+// sixteen bytes from any of them can be read.
+std::uint64_t MarkedColumns(const BlockState& block, std::size_t count) {
+  const char* owners = block.PlainOwners();
+  std::uint64_t blank = 0;
+#if defined(__SSE2__)
+  for (std::size_t at = 0; at < count; at += 16) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(owners + at));
+    blank |= static_cast<std::uint64_t>(static_cast<unsigned>(
+                 _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))))
+             << at;
+  }
+#else
+  for (std::size_t at = 0; at < count; ++at) {
+    blank |= static_cast<std::uint64_t>(owners[at] == ' ') << at;
+  }
+#endif
+  const std::uint64_t columns =
+      count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+  return ~blank & columns;
+}
+
+// Column n of the counted line, one that holds marks and that the counted
+// line before did not reach while it held them, or that it never reached:
+// its first mark, or the end of a gap. `last` is the block's long count
+// after the last counted line that reached it, -1 when none did.
+void NoteColumnAfterAbsence(RunState& state, SourceNotes& notes,
+                            const CountedLine& line, std::size_t n,
+                            std::int64_t last) {
+  BlockNotes& block_notes = notes.block;
+  const BlockState& block = state.block;
+  const AnnotationColumn& column = block.columns[n];
+  const char newest = column.marks.Newest();
+  if (line.annotation[n] == ' ' || (newest != '0' && newest != '1')) return;
+  if (last < 0) {
+    NoteFirstMark(state, notes, n, line);
+    return;
+  }
+  const std::size_t index = block.LabelIndex(column.owner);
+  if (index == 0) return;
+  // The first counted line after the column's last one.
+  const auto gap = std::lower_bound(
+      block_notes.counted_lines.begin(), block_notes.counted_lines.end(), last,
+      [](const BlockNotes::CountedLine& counted, std::int64_t first) {
+        return counted.first_long < first;
+      });
+  std::string text = "no mark for " + block.pattern_names[index];
+  text.append(
+      " here (the annotation ends before its column), but marks follow: "
+      "the pattern takes no bit for this long, so every later bit moves; "
+      "write | or ");
+  text.push_back(column.owner);
+  ReportNote(state, gap->line, text);
+}
+
+// The first 64 columns are followed as bits: the columns that the counted
+// line before reached while they held marks (most often all of them) need
+// no look, and their long count is written down only when a line passes
+// them by. Columns further right are followed one by one.
 void NoteColumnGaps(RunState& state, SourceNotes& notes,
                     const CountedLine& line) {
   const std::string_view annotation = line.annotation;
-  const int longs = line.longs;
   BlockNotes& block_notes = notes.block;
   const BlockState& block = state.block;
-  const std::int64_t before = block.long_count - longs;
+  const std::int64_t before = block.long_count - line.longs;
   block_notes.counted_lines.push_back({before, state.place.line});
-  if (block_notes.column_longs.size() < annotation.size()) {
-    block_notes.column_longs.resize(annotation.size(), -1);
+  std::vector<std::int64_t>& column_longs = block_notes.column_longs;
+  if (column_longs.size() < annotation.size()) {
+    column_longs.resize(annotation.size(), -1);
   }
-  for (std::size_t n = 0; n < annotation.size(); ++n) {
-    const AnnotationColumn& column = block.columns[n];
-    if (column.marks.empty()) continue;
-    std::int64_t& seen = block_notes.column_longs[n];
+  constexpr std::size_t kBitColumns = 64;
+  const std::size_t width = std::min(annotation.size(), kBitColumns);
+  const std::uint64_t reached = MarkedColumns(block, width);
+  const std::uint64_t before_reached = block_notes.reached_columns;
+  block_notes.reached_columns = reached;
+  for (std::uint64_t left = before_reached & ~reached; left != 0;
+       left &= left - 1) {
+    column_longs[static_cast<std::size_t>(std::countr_zero(left))] = before;
+  }
+  for (std::uint64_t absent = reached & ~before_reached; absent != 0;
+       absent &= absent - 1) {
+    const auto n = static_cast<std::size_t>(std::countr_zero(absent));
+    NoteColumnAfterAbsence(state, notes, line, n, column_longs[n]);
+  }
+  for (std::size_t n = kBitColumns; n < annotation.size(); ++n) {
+    if (block.columns[n].marks.empty()) continue;
+    std::int64_t& seen = column_longs[n];
     const std::int64_t last = seen;
     seen = block.long_count;
     if (last >= before) continue;  // marked on the last counted line
-    const char newest = column.marks.Newest();
-    if (annotation[n] == ' ' || (newest != '0' && newest != '1')) continue;
-    if (last < 0) {
-      NoteFirstMark(state, notes, n, line);
-      continue;
-    }
-    const std::size_t index = block.LabelIndex(column.owner);
-    if (index == 0) continue;
-    // The first counted line after the column's last one.
-    const auto gap = std::lower_bound(
-        block_notes.counted_lines.begin(), block_notes.counted_lines.end(),
-        last, [](const BlockNotes::CountedLine& counted, std::int64_t first) {
-          return counted.first_long < first;
-        });
-    std::string text = "no mark for " + block.pattern_names[index];
-    text.append(
-        " here (the annotation ends before its column), but marks follow: "
-        "the pattern takes no bit for this long, so every later bit moves; "
-        "write | or ");
-    text.push_back(column.owner);
-    ReportNote(state, gap->line, text);
+    NoteColumnAfterAbsence(state, notes, line, n, last);
   }
 }
 

@@ -526,6 +526,31 @@ TEST(Spin2NotesTest, EachTrapAndEachCleanShape) {
        "DEMO.SPIN2:5: note: no mark for vc here (the annotation ends before "
        "its column), but marks follow: the pattern takes no bit for this "
        "long, so every later bit moves; write | or c\n"},
+      // Gaps on either side of the 64th column, which the notes follow
+      // as bits up to there and one by one past it.
+      {"",
+       "'va ''' a\r\n"
+       "'vb ''' b\r\n"
+       "'vc ''' c\r\n"
+       " nop ' a" +
+           std::string(62, '|') +
+           "bc\r\n"
+           " add x,#1 ' a" +
+           std::string(62, '|') +
+           "b\r\n"
+           " sub x,#1 ' a" +
+           std::string(62, '|') +
+           "\r\n"
+           " mov x,#2 ' a" +
+           std::string(62, '|') +
+           "bc\r\n"
+           "'''\r\n",
+       "DEMO.SPIN2:6: note: no mark for vb here (the annotation ends before "
+       "its column), but marks follow: the pattern takes no bit for this "
+       "long, so every later bit moves; write | or b\n"
+       "DEMO.SPIN2:5: note: no mark for vc here (the annotation ends before "
+       "its column), but marks follow: the pattern takes no bit for this "
+       "long, so every later bit moves; write | or c\n"},
       // Clean: columns that end for good, and one that a space ends.
       {"",
        "'va ''' a\r\n"
