@@ -310,12 +310,10 @@ struct CodeStart {
   std::string_view label;  // a label that the line holds alone
 };
 
-// `labelled`: the line begins in column 1, where its first word is a label.
-CodeStart ReadCodeStart(std::string_view code, bool labelled) {
-  // Only from the left: the blanks before a comment can be many, and this
-  // runs for every counted line.
-  while (!code.empty() && IsBlank(code.front())) code.remove_prefix(1);
-  if (!labelled && !MayBeginCountWord(code)) return {};
+// ReadCodeStart of code without blanks in front that may begin with a count
+// word or a condition, or that is labelled.
+[[gnu::noinline]] CodeStart ReadCodeWords(std::string_view code,
+                                          bool labelled) {
   const std::string_view first = FirstWord(code);
   if (first.empty()) return {};
   const std::string_view word = CountWord(first);
@@ -336,6 +334,16 @@ CodeStart ReadCodeStart(std::string_view code, bool labelled) {
     second = FirstWord(operands);
   }
   return {CountWord(second), operands, {}};
+}
+
+// `labelled`: the line begins in column 1, where its first word is a label.
+// Most counted lines are indented instructions, told by their first bytes.
+CodeStart ReadCodeStart(std::string_view code, bool labelled) {
+  // Only from the left: the blanks before a comment can be many, and this
+  // runs for every counted line.
+  while (!code.empty() && IsBlank(code.front())) code.remove_prefix(1);
+  if (!labelled && !MayBeginCountWord(code)) return {};
+  return ReadCodeWords(code, labelled);
 }
 
 // A counted line whose code is no instruction of one long (or of the longs
@@ -526,14 +534,20 @@ void NoteUseLine(RunState& state, SourceNotes& notes, std::string_view line) {
 void NoteFirstMark(RunState& state, SourceNotes& notes, std::size_t n,
                    const CountedLine& line) {
   BlockNotes& block_notes = notes.block;
+  block_notes.columns[n].first_line = state.place.line;
   const std::string_view label =
       line.labelled ? LabelOf(line.code) : std::string_view();
-  if (block_notes.column_first_lines.size() <= n) {
-    block_notes.column_first_lines.resize(n + 1, 0);
-    block_notes.column_first_labels.resize(n + 1);
-  }
-  block_notes.column_first_lines[n] = state.place.line;
-  block_notes.column_first_labels[n] = std::string(label);
+  if (label.empty()) return;
+  std::vector<std::string>& labels = block_notes.column_first_labels;
+  if (labels.size() <= n) labels.resize(n + 1);
+  labels[n].assign(label);
+}
+
+// The label of the line of column n's first mark; empty when it has none.
+std::string_view FirstMarkLabel(const BlockNotes& notes, std::size_t n) {
+  return n < notes.column_first_labels.size()
+             ? std::string_view(notes.column_first_labels[n])
+             : std::string_view();
 }
 
 // One use that names the constant of annotation column `n`.
@@ -554,9 +568,8 @@ void NoteUse(RunState& state, SourceNotes& notes, const PatternUse& use,
                                       " << 10) | entry"));
     return;
   }
-  const std::int64_t first = n < block_notes.column_first_lines.size()
-                                 ? block_notes.column_first_lines[n]
-                                 : 0;
+  const std::int64_t first =
+      n < block_notes.columns.size() ? block_notes.columns[n].first_line : 0;
   if (first == 0) return;
   const std::string begins = ", and the pattern of " + name +
                              " begins at line " + NumberText(first) +
@@ -570,13 +583,13 @@ void NoteUse(RunState& state, SourceNotes& notes, const PatternUse& use,
                    "put the skipf directly before line " + NumberText(first));
     return;
   }
-  const std::string& label = block_notes.column_first_labels[n];
+  const std::string_view label = FirstMarkLabel(block_notes, n);
   if (use.entry.empty() || EqualsIgnoringCase(use.entry, label)) return;
   ReportNote(
       state, use.line,
       "execf takes " + constant + ", but jumps to " + use.entry + begins +
           (label.empty() ? "label line " + NumberText(first) + " and jump there"
-                         : "jump to " + label));
+                         : "jump to " + std::string(label)));
 }
 
 // At the block end: each use against each constant it names.
@@ -676,10 +689,8 @@ void NoteColumnGaps(RunState& state, SourceNotes& notes,
   const BlockState& block = state.block;
   const std::int64_t before = block.long_count - line.longs;
   block_notes.counted_lines.push_back({before, state.place.line});
-  std::vector<std::int64_t>& column_longs = block_notes.column_longs;
-  if (column_longs.size() < annotation.size()) {
-    column_longs.resize(annotation.size(), -1);
-  }
+  std::vector<BlockNotes::ColumnNotes>& columns = block_notes.columns;
+  if (columns.size() < annotation.size()) columns.resize(annotation.size());
   constexpr std::size_t kBitColumns = 64;
   const std::size_t width = std::min(annotation.size(), kBitColumns);
   const std::uint64_t reached = MarkedColumns(block, width);
@@ -687,16 +698,16 @@ void NoteColumnGaps(RunState& state, SourceNotes& notes,
   block_notes.reached_columns = reached;
   for (std::uint64_t left = before_reached & ~reached; left != 0;
        left &= left - 1) {
-    column_longs[static_cast<std::size_t>(std::countr_zero(left))] = before;
+    columns[static_cast<std::size_t>(std::countr_zero(left))].longs = before;
   }
   for (std::uint64_t absent = reached & ~before_reached; absent != 0;
        absent &= absent - 1) {
     const auto n = static_cast<std::size_t>(std::countr_zero(absent));
-    NoteColumnAfterAbsence(state, notes, line, n, column_longs[n]);
+    NoteColumnAfterAbsence(state, notes, line, n, columns[n].longs);
   }
   for (std::size_t n = kBitColumns; n < annotation.size(); ++n) {
     if (block.columns[n].marks.empty()) continue;
-    std::int64_t& seen = column_longs[n];
+    std::int64_t& seen = columns[n].longs;
     const std::int64_t last = seen;
     seen = block.long_count;
     if (last >= before) continue;  // marked on the last counted line
@@ -714,6 +725,7 @@ void TrackSpin2Line(SourceNotes& notes, std::string_view line,
                     const LineBytes& bytes, std::int64_t number) {
   TrackConditional(notes.conditional, line, number);
   BraceComment& comment = notes.comment;
+  notes.told_line = number;
   notes.line_in_comment = false;
   notes.line_may_open_comment = false;
   if (comment.depth == 0 && !HoldsBrace(line, bytes)) return;
@@ -1224,9 +1236,9 @@ void NoteExecfEntry(RunState& state, const BlockNotes& notes,
                     const VariantResult& variant) {
   if (variant.late_start_line == 0) return;
   const std::size_t n = variant.column;
-  if (n < notes.column_first_lines.size() &&
-      notes.column_first_lines[n] == variant.late_start_line &&
-      !notes.column_first_labels[n].empty()) {
+  if (n < notes.columns.size() &&
+      notes.columns[n].first_line == variant.late_start_line &&
+      !FirstMarkLabel(notes, n).empty()) {
     return;
   }
   CountBuffer buffer;
@@ -1349,6 +1361,12 @@ void Spin2Notes::IndentedMarker(RunState& state, std::string_view line,
 
 void Spin2Notes::InstructionLineBegins(RunState& state,
                                        const InstructionLineEvent& line) {
+  // A line that SourceLine was not told of holds no "{" and begins in no
+  // comment; the line's second event finds the flags so too.
+  if (notes_.told_line != state.place.line) {
+    notes_.line_in_comment = false;
+    notes_.line_may_open_comment = false;
+  }
   const bool has_mark =
       line.annotation.find_first_not_of(' ') != std::string_view::npos;
   NoteInstructionLine(state, notes_, line.text,

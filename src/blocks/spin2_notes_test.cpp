@@ -551,6 +551,16 @@ TEST(Spin2NotesTest, EachTrapAndEachCleanShape) {
        "DEMO.SPIN2:5: note: no mark for vc here (the annotation ends before "
        "its column), but marks follow: the pattern takes no bit for this "
        "long, so every later bit moves; write | or c\n"},
+      // Clean: a brace comment on a line of its own; the line after it is
+      // no comment's.
+      {"",
+       "'A ''' a\r\n"
+       "'B ''' b\r\n"
+       "        nop             ' ab\r\n"
+       "{ a comment on a line of its own }\r\n"
+       "        nop             ' ab\r\n"
+       "'''\r\n",
+       ""},
       // Clean: columns that end for good, and one that a space ends.
       {"",
        "'va ''' a\r\n"

@@ -51,8 +51,12 @@ class RunObserver {
   // brace comment or a condition ("{", "#" in column 1).
   virtual bool FollowsSpin2Comments() const { return false; }
   // A source line about to be routed (also an empty one), numbered as the
-  // run's place says. True when the next line must be read whole though it
-  // lies outside a block. `bytes` tells where its chosen bytes stand.
+  // run's place says, that may change where the source stands in Spin2's
+  // brace comments and conditions: one that holds a "{" or begins with
+  // "#", one whose bytes do not tell, and every line after one for which
+  // an observer returned true. True when the next line must be told and
+  // read whole though it lies outside a block. `bytes` tells where its
+  // chosen bytes stand.
   virtual bool SourceLine(RunState&, std::string_view, const LineBytes&) {
     return false;
   }
@@ -111,12 +115,18 @@ class RunObservers {
     }
     return false;
   }
-  // True when an observer wants the next line read whole.
+  // True when an observer wants the next line read whole. A line that
+  // the observers need not be told of costs a test of its masks.
   bool SourceLine(RunState& state, std::string_view line,
                   const LineBytes& bytes) {
     bool whole = false;
-    for (const auto& o : list_)
-      whole = o->SourceLine(state, line, bytes) || whole;
+    if (!list_.empty() &&
+        (next_line_wanted_ || !bytes.Tells('{') || !bytes.Tells('#') ||
+         (bytes.Of('{') | (bytes.Of('#') & 1)) != 0)) {
+      for (const auto& o : list_)
+        whole = o->SourceLine(state, line, bytes) || whole;
+      next_line_wanted_ = whole;
+    }
     return whole;
   }
   // Tells every observer `Event`, a member of RunObserver:
@@ -134,6 +144,7 @@ class RunObservers {
   }
 
   std::vector<std::unique_ptr<RunObserver>> list_;
+  bool next_line_wanted_ = false;
 };
 
 }  // namespace velmo
