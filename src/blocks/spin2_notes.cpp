@@ -994,11 +994,59 @@ void NoteCountedLine(RunState& state, SourceNotes& notes,
   NoteEmittedLongs(state, notes, start, longs);
 }
 
+// The lines that the look back from a block's first definition reads.
+constexpr int kLookBackLines = 6;
+
+// Whether the last `lines` lines of `before` may hold a skipf or an
+// execf: both end in "pf" or "cf", in either case, which the text before
+// most blocks holds nowhere. Read sixteen bytes at a time from the end
+// back, until twice as many line-end bytes as the lines need have passed,
+// for a line ends in at most two; true where the lines are too long to
+// tell so.
+bool MayHoldUseNear(std::string_view before, int lines) {
+  constexpr std::size_t kMostBytes = 4096;
+  const auto ends_needed = static_cast<unsigned>(2 * (lines + 1));
+  unsigned ends = 0;
+  std::size_t end = before.size();
+  // Whether the byte at `end`, the first of the bytes already read, is an
+  // "f", for a pair across the edge.
+  bool f_after = false;
+#if defined(__SSE2__)
+  for (; end >= 16; end -= 16) {
+    if (ends >= ends_needed) return false;
+    if (before.size() - end > kMostBytes) return true;
+    const __m128i bytes = _mm_loadu_si128(
+        reinterpret_cast<const __m128i*>(before.data() + end - 16));
+    const __m128i folded = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+    const auto f = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(folded, _mm_set1_epi8('f'))));
+    const auto p_or_c = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(folded, _mm_set1_epi8('p')),
+                     _mm_cmpeq_epi8(folded, _mm_set1_epi8('c')))));
+    if ((p_or_c & ((f >> 1) | (f_after ? 0x8000u : 0))) != 0) return true;
+    f_after = (f & 1) != 0;
+    ends += static_cast<unsigned>(
+        std::popcount(static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
+                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')))))));
+  }
+#endif
+  for (; end > 0; --end) {
+    if (ends >= ends_needed) return false;
+    if (before.size() - end > kMostBytes) return true;
+    const char c = static_cast<char>(before[end - 1] | 0x20);
+    if ((c == 'p' || c == 'c') && f_after) return true;
+    f_after = c == 'f';
+    if (before[end - 1] == '\n' || before[end - 1] == '\r') ++ends;
+  }
+  return false;
+}
+
 void NoteBlockOpened(RunState& state, SourceNotes& notes,
                      std::string_view before) {
   // The last few lines before the first definition, last first, to the
   // nearest skipf or execf; the lines after it tell its next instruction.
-  constexpr int kLookBackLines = 6;
+  if (!MayHoldUseNear(before, kLookBackLines)) return;
   std::string_view after[kLookBackLines];  // the code of the lines after it
   std::int64_t number = state.place.line;
   std::size_t end = before.size();

@@ -772,6 +772,28 @@ TEST(Spin2NotesTest, EachTrapAndEachCleanShape) {
        "''\r\n",
        "DEMO.SPIN2:1: note: skipf takes plus_, the pattern of an EXECF block "
        "(line 2): execf runs it, as in execf ##(plus_ << 10) | entry\n"},
+      // The same with "skipf" across the edges of the sixteen bytes that
+      // the look back reads at a time from the end back: its "pf" pair
+      // across two of them, and across them and the bytes before.
+      {"",
+       "' a comment of text\r\n"
+       "  skipf  ##pa_      \r\n"
+       "'pa '' p\r\n"
+       "'mi '' m\r\n"
+       "entry   mov y, #0 ' pm\r\n"
+       "        add y, x ' p|\r\n"
+       "''\r\n",
+       "DEMO.SPIN2:2: note: skipf takes pa_, the pattern of an EXECF block "
+       "(line 3): execf runs it, as in execf ##(pa_ << 10) | entry\n"},
+      {"",
+       "  skipf  ##pa_      \r\n"
+       "'pa '' p\r\n"
+       "'mi '' m\r\n"
+       "entry   mov y, #0 ' pm\r\n"
+       "        add y, x ' p|\r\n"
+       "''\r\n",
+       "DEMO.SPIN2:1: note: skipf takes pa_, the pattern of an EXECF block "
+       "(line 2): execf runs it, as in execf ##(pa_ << 10) | entry\n"},
       // Clean: execf there, and entering where the patterns begin.
       {"",
        "start   execf   ##(plus_ << 10) | entry\r\n"
