@@ -269,8 +269,27 @@ constexpr std::uint32_t Packed(char a, char b, char c) {
          static_cast<unsigned char>(c);
 }
 
+// Bit 32 * (a & 31) + (b & 31) for the first two bytes a, b of each count
+// word and condition, in either case: a table of 1024 bits that tells most
+// instructions apart by two bytes (a few other pairs share a bit, and go
+// on to the three bytes' test).
+constexpr std::array<std::uint32_t, 32> kCountWordPairs = [] {
+  std::array<std::uint32_t, 32> pairs{};
+  for (std::string_view start :
+       {"lo", "wo", "by", "re", "fi", "as", "or", "al", "if", "_r"}) {
+    pairs[static_cast<std::size_t>(start[0] & 31)] |= std::uint32_t{1}
+                                                      << (start[1] & 31);
+  }
+  return pairs;
+}();
+
 bool MayBeginCountWord(std::string_view code) {
-  if (code.size() < 3) return false;
+  if (code.size() < 3 ||
+      (kCountWordPairs[static_cast<unsigned char>(code[0]) & 31u] >>
+           (static_cast<unsigned char>(code[1]) & 31u) &
+       1) == 0) {
+    return false;
+  }
   const std::uint32_t key =
       Packed(LowerAscii(code[0]), LowerAscii(code[1]), LowerAscii(code[2]));
   switch (key) {
@@ -336,12 +355,16 @@ struct CodeStart {
   return {CountWord(second), operands, {}};
 }
 
-// `labelled`: the line begins in column 1, where its first word is a label.
-// Most counted lines are indented instructions, told by their first bytes.
-CodeStart ReadCodeStart(std::string_view code, bool labelled) {
-  // Only from the left: the blanks before a comment can be many, and this
-  // runs for every counted line.
+// Only from the left: the blanks before a comment can be many, and this
+// runs for every counted line.
+std::string_view TrimLeftBlanks(std::string_view code) {
   while (!code.empty() && IsBlank(code.front())) code.remove_prefix(1);
+  return code;
+}
+
+// `labelled`: the line begins in column 1, where its first word is a label.
+CodeStart ReadCodeStart(std::string_view code, bool labelled) {
+  code = TrimLeftBlanks(code);
   if (!labelled && !MayBeginCountWord(code)) return {};
   return ReadCodeWords(code, labelled);
 }
@@ -916,25 +939,21 @@ void NoteHeldUnannotated(RunState& state, SourceNotes& notes) {
 // by mistake: they are noted as they come, as before a mark.
 constexpr std::size_t kMostHeldNotes = 4096;
 
-void NoteInstructionLine(RunState& state, SourceNotes& notes,
-                         std::string_view line, std::string_view annotation,
-                         const LineBytes* bytes) {
+[[gnu::cold]] void NoteQuotedCommentByte(RunState& state, char quote) {
+  const std::string& marker = state.settings.comment_string;
+  Note(state, "the " + marker +
+                  (quote == '"' ? " inside \"...\"" : " inside { }") +
+                  " starts velmo's comment here, and a compiler's comment "
+                  "begins later; " +
+                  (quote == '"' ? "write the character as $27"
+                                : "put the brace comment after the "
+                                  "annotation"));
+}
+
+// An instruction line without a mark, after what every line is told.
+[[gnu::noinline]] void NoteUnmarkedLine(RunState& state, SourceNotes& notes,
+                                        std::string_view line) {
   BlockNotes& block_notes = notes.block;
-  if (const char quote = CommentByteQuoted(state, notes, line, bytes)) {
-    const std::string& marker = state.settings.comment_string;
-    Note(state, "the " + marker +
-                    (quote == '"' ? " inside \"...\"" : " inside { }") +
-                    " starts velmo's comment here, and a compiler's comment "
-                    "begins later; " +
-                    (quote == '"' ? "write the character as $27"
-                                  : "put the brace comment after the "
-                                    "annotation"));
-    if (annotation.empty()) return;
-  }
-  if (!annotation.empty()) {
-    if (!block_notes.unannotated.empty()) NoteHeldUnannotated(state, notes);
-    return;
-  }
   if (block_notes.noted_indented_marker) return;
   if (AnnotationAfterTab(state, line)) {
     Note(state,
@@ -956,42 +975,76 @@ void NoteInstructionLine(RunState& state, SourceNotes& notes,
     NoteHeldUnannotated(state, notes);
 }
 
+void NoteInstructionLine(RunState& state, SourceNotes& notes,
+                         std::string_view line, std::string_view annotation,
+                         const LineBytes* bytes) {
+  if (const char quote = CommentByteQuoted(state, notes, line, bytes)) {
+    NoteQuotedCommentByte(state, quote);
+    if (annotation.empty()) return;
+  }
+  if (annotation.empty()) {
+    NoteUnmarkedLine(state, notes, line);
+  } else if (!notes.block.unannotated.empty()) {
+    NoteHeldUnannotated(state, notes);
+  }
+}
+
+[[gnu::cold]] void NoteLineInComment(RunState& state, SourceNotes& notes) {
+  notes.block.noted_comment = true;
+  Note(state, std::string("this line lies in the ") +
+                  (notes.line_comment.doc ? "{{ }}" : "{ }") +
+                  " comment opened at line " +
+                  NumberText(notes.line_comment.line) +
+                  ": velmo counts its longs, but a compiler emits nothing "
+                  "for it, so every later bit moves; end the comment before "
+                  "the block's lines, or remove their annotations");
+}
+
+[[gnu::cold]] void NoteLineInConditional(RunState& state, SourceNotes& notes) {
+  notes.block.noted_conditional = true;
+  std::string text =
+      "this line stands between " + notes.conditional.opening + " at line " +
+      NumberText(notes.conditional.line) +
+      " and its #endif: velmo counts the lines there whatever the "
+      "condition, a compiler emits them only where it holds, so the "
+      "patterns fit that case alone; keep #if and #endif out of the block, "
+      "or give each case a block of its own";
+  // A block wholly within one section is all in or all out: only a
+  // change of section before the block ends tells.
+  if (notes.conditional.last_change > state.block.label_lines[1]) {
+    Note(state, text);
+  } else {
+    notes.block.conditional = HeldNote{state.place.line, std::move(text)};
+  }
+}
+
+// A counted line whose code begins with a count word, or that is labelled,
+// or that follows short data.
+[[gnu::noinline]] void NoteCountedCode(RunState& state, SourceNotes& notes,
+                                       const CountedLine& line) {
+  const CodeStart start = ReadCodeStart(line.code, line.labelled);
+  NoteShortData(state, notes, start);
+  NoteEmittedLongs(state, notes, start, line.longs);
+}
+
 void NoteCountedLine(RunState& state, SourceNotes& notes,
                      const CountedLine& line) {
-  const int longs = line.longs;
   if (notes.line_in_comment && !notes.block.noted_comment) {
-    notes.block.noted_comment = true;
-    Note(state, std::string("this line lies in the ") +
-                    (notes.line_comment.doc ? "{{ }}" : "{ }") +
-                    " comment opened at line " +
-                    NumberText(notes.line_comment.line) +
-                    ": velmo counts its longs, but a compiler emits nothing "
-                    "for it, so every later bit moves; end the comment before "
-                    "the block's lines, or remove their annotations");
+    NoteLineInComment(state, notes);
   }
   if (notes.conditional.depth > 0 && !notes.block.noted_conditional) {
-    notes.block.noted_conditional = true;
-    std::string text =
-        "this line stands between " + notes.conditional.opening + " at line " +
-        NumberText(notes.conditional.line) +
-        " and its #endif: velmo counts the lines there whatever the "
-        "condition, a compiler emits them only where it holds, so the "
-        "patterns fit that case alone; keep #if and #endif out of the block, "
-        "or give each case a block of its own";
-    // A block wholly within one section is all in or all out: only a
-    // change of section before the block ends tells.
-    if (notes.conditional.last_change > state.block.label_lines[1]) {
-      Note(state, text);
-    } else {
-      notes.block.conditional = HeldNote{state.place.line, std::move(text)};
-    }
+    NoteLineInConditional(state, notes);
   }
   NoteColumnGaps(state, notes, line);
   if (line.commented_out || notes.line_in_comment) return;
   NoteEmittingLine(state, notes);
-  const CodeStart start = ReadCodeStart(line.code, line.labelled);
-  NoteShortData(state, notes, start);
-  NoteEmittedLongs(state, notes, start, longs);
+  // Most counted lines are indented instructions, whose first bytes tell
+  // that they emit one long (after short data, that the data is padded).
+  if (!line.labelled && !notes.block.short_data &&
+      !MayBeginCountWord(TrimLeftBlanks(line.code))) {
+    return;
+  }
+  NoteCountedCode(state, notes, line);
 }
 
 // The lines that the look back from a block's first definition reads.
@@ -1025,10 +1078,14 @@ bool MayHoldUseNear(std::string_view before, int lines) {
                      _mm_cmpeq_epi8(folded, _mm_set1_epi8('c')))));
     if ((p_or_c & ((f >> 1) | (f_after ? 0x8000u : 0))) != 0) return true;
     f_after = (f & 1) != 0;
-    ends += static_cast<unsigned>(
-        std::popcount(static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
-                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')))))));
+    // A few line ends a chunk: counted one by one, which costs less than
+    // a count of bits where the processor has no instruction for it.
+    for (auto line_ends = static_cast<unsigned>(_mm_movemask_epi8(
+             _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
+                          _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')))));
+         line_ends != 0; line_ends &= line_ends - 1) {
+      ++ends;
+    }
   }
 #endif
   for (; end > 0; --end) {
@@ -1205,7 +1262,7 @@ void NoteClosingText(RunState& state, std::string_view marker) {
   Note(state, text);
 }
 
-void NoteCommentedOutLongs(RunState& state, int longs) {
+[[gnu::cold]] void NoteCommentedOutLongs(RunState& state, int longs) {
   Note(state, longs == 1
                   ? "commented-out line counts 1 long in the patterns, but a "
                     "compiler emits none for it: remove the annotation or the "
