@@ -1183,13 +1183,18 @@ void NoteIndentedMarker(RunState& state, SourceNotes& notes,
   }
 }
 
+// `skipf_marker` tells the definition's marker, looked at only where the
+// block holds no mark yet.
+template <typename SkipfMarker>
 void NoteDefinitionInOpenBlock(RunState& state, SourceNotes& notes,
-                               BlockMode mode) {
+                               SkipfMarker skipf_marker) {
   const BlockState& block = state.block;
   BlockNotes& block_notes = notes.block;
   // Definitions of another kind, or after marks, begin another block.
   if (block_notes.noted_still_open ||
-      (mode == block.mode && !block.mark_recorded)) {
+      (!block.mark_recorded &&
+       (skipf_marker() ? BlockMode::kSkipf : BlockMode::kExecf) ==
+           block.mode)) {
     return;
   }
   block_notes.noted_still_open = true;
@@ -1420,8 +1425,12 @@ bool SkipfMarkerBefore(const Settings& settings, std::string_view line,
                        std::string_view marker_tail) {
   const std::string& skipf = settings.skipf_string;
   const std::size_t at = line.size() - marker_tail.size();
-  return at >= skipf.size() &&
-         line.substr(at - skipf.size(), skipf.size()) == skipf;
+  if (at < skipf.size()) return false;
+  // Byte by byte: a marker is a few bytes, for which == would call memcmp.
+  for (std::size_t i = 0; i < skipf.size(); ++i) {
+    if (line[at - skipf.size() + i] != skipf[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -1433,10 +1442,9 @@ void Spin2Notes::DefinitionPassedOver(RunState& state,
 
 void Spin2Notes::DefinitionInOpenBlock(RunState& state, std::string_view line,
                                        std::string_view marker_tail) {
-  NoteDefinitionInOpenBlock(state, notes_,
-                            SkipfMarkerBefore(state.settings, line, marker_tail)
-                                ? BlockMode::kSkipf
-                                : BlockMode::kExecf);
+  NoteDefinitionInOpenBlock(state, notes_, [&] {
+    return SkipfMarkerBefore(state.settings, line, marker_tail);
+  });
 }
 
 void Spin2Notes::LabelDefined(RunState& state, std::string_view line,
@@ -1471,6 +1479,14 @@ void Spin2Notes::InstructionLineBegins(RunState& state,
   if (notes_.told_line != state.place.line) {
     notes_.line_in_comment = false;
     notes_.line_may_open_comment = false;
+    // Most lines: no quote (so no comment byte in one), no held notes to
+    // give, and a mark.
+    const LineBytes* bytes = line.bytes;
+    if (bytes != nullptr && bytes->Tells('"') && bytes->Of('"') == 0 &&
+        notes_.block.unannotated.empty() &&
+        line.annotation.find_first_not_of(' ') != std::string_view::npos) {
+      return;
+    }
   }
   const bool has_mark =
       line.annotation.find_first_not_of(' ') != std::string_view::npos;
