@@ -95,6 +95,9 @@ class RunObserver {
   // block's, and is cleared after every observer has seen it.
   virtual void BlockClosed(RunState&, const BlockResult&) {}
   virtual void Message(RunState&, const MessageEvent&) {}
+  // False for an observer that takes no Message, so that a run whose
+  // observers take none pays no call per message.
+  virtual bool ObservesMessages() const { return true; }
   // The source has been read to its end (or to a Ctrl-Z): `source` can
   // still tell what lies after it.
   virtual void SourceEnded(RunState&, LineReader&) {}
@@ -105,9 +108,14 @@ class RunObserver {
 class RunObservers {
  public:
   void Add(std::unique_ptr<RunObserver> observer) {
+    if (observer->ObservesMessages())
+      message_observers_.push_back(observer.get());
     list_.push_back(std::move(observer));
   }
-  void Clear() { list_.clear(); }
+  void Clear() {
+    message_observers_.clear();
+    list_.clear();
+  }
 
   bool FollowsSpin2Comments() const {
     for (const auto& o : list_) {
@@ -129,6 +137,10 @@ class RunObservers {
     }
     return whole;
   }
+  // Tells the observers that observe messages of `message`.
+  void TellMessage(RunState& state, const MessageEvent& message) {
+    if (!message_observers_.empty()) TellMessageEach(state, message);
+  }
   // Tells every observer `Event`, a member of RunObserver:
   // Tell<&RunObserver::BlockClosed>(state, result).
   template <auto Event, typename... Args>
@@ -137,6 +149,11 @@ class RunObservers {
   }
 
  private:
+  [[gnu::noinline]] void TellMessageEach(RunState& state,
+                                         const MessageEvent& message) {
+    for (RunObserver* o : message_observers_) o->Message(state, message);
+  }
+
   // Apart, so that a run without observers inlines only the test.
   template <auto Event, typename... Args>
   [[gnu::noinline]] void TellEach(RunState& state, Args&... args) {
@@ -144,6 +161,7 @@ class RunObservers {
   }
 
   std::vector<std::unique_ptr<RunObserver>> list_;
+  std::vector<RunObserver*> message_observers_;  // of list_, in its order
   bool next_line_wanted_ = false;
 };
 
