@@ -95,23 +95,24 @@ struct BlockNotes {
   };
   std::vector<CountedLine> counted_lines;
 
-  // A fresh value for the next block that keeps the room its lists grew,
-  // so that a block pays no allocation for them.
+  // As a fresh value for the next block, member by member, each list and
+  // text keeping the room it grew, so that a block pays no allocation for
+  // them. A member added above is cleared here too.
   void Clear() {
-    BlockNotes fresh;
-    KeepRoom(fresh.unannotated, unannotated);
-    KeepRoom(fresh.uses, uses);
-    KeepRoom(fresh.columns, columns);
-    KeepRoom(fresh.column_first_labels, column_first_labels);
-    KeepRoom(fresh.counted_lines, counted_lines);
-    *this = std::move(fresh);
-  }
-
- private:
-  template <typename List>
-  static void KeepRoom(List& to, List& from) {
-    from.clear();
-    to.swap(from);
+    noted_comment = false;
+    noted_conditional = false;
+    noted_still_open = false;
+    noted_indented_marker = false;
+    unannotated.clear();
+    short_data.reset();
+    conditional.reset();
+    uses.clear();
+    columns.clear();
+    reached_columns = 0;
+    column_first_labels.clear();
+    unmarked_closing_line = 0;
+    marker_read_labels.clear();
+    counted_lines.clear();
   }
 };
 

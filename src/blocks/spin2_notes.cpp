@@ -1027,6 +1027,17 @@ void NoteInstructionLine(RunState& state, SourceNotes& notes,
   NoteEmittedLongs(state, notes, start, line.longs);
 }
 
+// An instruction line before its marks, apart from the test that passes
+// over most lines.
+[[gnu::noinline]] void NoteLineBegins(RunState& state, SourceNotes& notes,
+                                      const InstructionLineEvent& line) {
+  const bool has_mark =
+      line.annotation.find_first_not_of(' ') != std::string_view::npos;
+  NoteInstructionLine(state, notes, line.text,
+                      has_mark ? line.annotation : std::string_view(),
+                      line.bytes);
+}
+
 void NoteCountedLine(RunState& state, SourceNotes& notes,
                      const CountedLine& line) {
   if (notes.line_in_comment && !notes.block.noted_comment) {
@@ -1488,11 +1499,7 @@ void Spin2Notes::InstructionLineBegins(RunState& state,
       return;
     }
   }
-  const bool has_mark =
-      line.annotation.find_first_not_of(' ') != std::string_view::npos;
-  NoteInstructionLine(state, notes_, line.text,
-                      has_mark ? line.annotation : std::string_view(),
-                      line.bytes);
+  NoteLineBegins(state, notes_, line);
 }
 
 void Spin2Notes::InstructionLine(RunState& state,
