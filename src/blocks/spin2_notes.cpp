@@ -283,7 +283,7 @@ constexpr std::array<std::uint32_t, 32> kCountWordPairs = [] {
   return pairs;
 }();
 
-bool MayBeginCountWord(std::string_view code) {
+[[gnu::always_inline]] inline bool MayBeginCountWord(std::string_view code) {
   if (code.size() < 3 ||
       (kCountWordPairs[static_cast<unsigned char>(code[0]) & 31u] >>
            (static_cast<unsigned char>(code[1]) & 31u) &
@@ -1321,9 +1321,10 @@ struct NameFacts {
 
 // A constant that a Spin2 compiler would refuse: not a name, or the name of
 // one written before; or one it takes in place of its own symbol.
-void NoteConstantName(RunState& state, std::string_view name,
-                      const NameFacts& facts, std::int64_t closing_line) {
-  const Spin2NameCheck check = CheckSpin2Name(name, facts.name_bytes);
+[[gnu::cold, gnu::noinline]] void NoteNameChecks(RunState& state,
+                                                 std::string_view name,
+                                                 const Spin2NameCheck& check,
+                                                 std::int64_t closing_line) {
   if (!check.fault.empty()) {
     std::string text = "constant ";
     text.append(name).append(" is not a Spin2 name: ").append(check.fault);
@@ -1337,15 +1338,30 @@ void NoteConstantName(RunState& state, std::string_view name,
         "pattern; rename the variant");
     ReportNote(state, closing_line, text);
   }
+}
+
+[[gnu::cold, gnu::noinline]] void NoteEarlierName(RunState& state,
+                                                  std::string_view name,
+                                                  const EarlierName& earlier,
+                                                  std::int64_t closing_line) {
+  CountBuffer line;
+  std::string text = "constant ";
+  text.append(name).append(" is the same Spin2 name as ");
+  text.append(earlier.name).append(", written at line ");
+  text.append(CountText(earlier.line, line));
+  if (earlier.name != name) text.append(" (Spin2 names ignore case)");
+  ReportNote(state, closing_line, text);
+}
+
+void NoteConstantName(RunState& state, std::string_view name,
+                      const NameFacts& facts, std::int64_t closing_line) {
+  const Spin2NameCheck check = CheckSpin2Name(name, facts.name_bytes);
+  if (!check.fault.empty() || check.built_in) {
+    NoteNameChecks(state, name, check, closing_line);
+  }
   if (const EarlierName* earlier =
           state.constant_names.Add(name, facts.hash, closing_line)) {
-    CountBuffer line;
-    std::string text = "constant ";
-    text.append(name).append(" is the same Spin2 name as ");
-    text.append(earlier->name).append(", written at line ");
-    text.append(CountText(earlier->line, line));
-    if (earlier->name != name) text.append(" (Spin2 names ignore case)");
-    ReportNote(state, closing_line, text);
+    NoteEarlierName(state, name, *earlier, closing_line);
   }
 }
 

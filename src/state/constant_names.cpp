@@ -29,8 +29,8 @@ std::uint32_t Tag(std::uint64_t hash, std::uint32_t index_bits) {
 
 }  // namespace
 
-std::size_t ConstantNames::Probe(std::uint64_t hash, std::uint32_t tag,
-                                 std::string_view name) const {
+[[gnu::always_inline]] inline std::size_t ConstantNames::Probe(
+    std::uint64_t hash, std::uint32_t tag, std::string_view name) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t at = static_cast<std::size_t>(hash) & mask;;
        at = (at + 1) & mask) {
