@@ -54,9 +54,9 @@ class RunObserver {
   // run's place says, that may change where the source stands in Spin2's
   // brace comments and conditions: one that holds a "{" or begins with
   // "#", one whose bytes do not tell, and every line after one for which
-  // an observer returned true. True when the next line must be told and
-  // read whole though it lies outside a block. `bytes` tells where its
-  // chosen bytes stand.
+  // an observer returned true; told only where an observer follows Spin2
+  // comments. True when the next line must be told and read whole though
+  // it lies outside a block. `bytes` tells where its chosen bytes stand.
   virtual bool SourceLine(RunState&, std::string_view, const LineBytes&) {
     return false;
   }
@@ -123,18 +123,12 @@ class RunObservers {
     }
     return false;
   }
-  // True when an observer wants the next line read whole. A line that
-  // the observers need not be told of costs a test of its masks.
+  // True when an observer wants the next line read whole.
   bool SourceLine(RunState& state, std::string_view line,
                   const LineBytes& bytes) {
     bool whole = false;
-    if (!list_.empty() &&
-        (next_line_wanted_ || !bytes.Tells('{') || !bytes.Tells('#') ||
-         (bytes.Of('{') | (bytes.Of('#') & 1)) != 0)) {
-      for (const auto& o : list_)
-        whole = o->SourceLine(state, line, bytes) || whole;
-      next_line_wanted_ = whole;
-    }
+    for (const auto& o : list_)
+      whole = o->SourceLine(state, line, bytes) || whole;
     return whole;
   }
   // Tells the observers that observe messages of `message`.
@@ -162,7 +156,6 @@ class RunObservers {
 
   std::vector<std::unique_ptr<RunObserver>> list_;
   std::vector<RunObserver*> message_observers_;  // of list_, in its order
-  bool next_line_wanted_ = false;
 };
 
 }  // namespace velmo
