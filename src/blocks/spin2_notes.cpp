@@ -1196,6 +1196,14 @@ void NoteIndentedMarker(RunState& state, SourceNotes& notes,
 
 // `skipf_marker` tells the definition's marker, looked at only where the
 // block holds no mark yet.
+[[gnu::cold, gnu::noinline]] void NoteStillOpen(RunState& state,
+                                                SourceNotes& notes) {
+  notes.block.noted_still_open = true;
+  Note(state, "the block opened at line " +
+                  NumberText(state.block.label_lines[1]) +
+                  " is still open: close it before these definitions");
+}
+
 template <typename SkipfMarker>
 void NoteDefinitionInOpenBlock(RunState& state, SourceNotes& notes,
                                SkipfMarker skipf_marker) {
@@ -1208,9 +1216,7 @@ void NoteDefinitionInOpenBlock(RunState& state, SourceNotes& notes,
            block.mode)) {
     return;
   }
-  block_notes.noted_still_open = true;
-  Note(state, "the block opened at line " + NumberText(block.label_lines[1]) +
-                  " is still open: close it before these definitions");
+  NoteStillOpen(state, notes);
 }
 
 void NoteDefinitionPassedOver(RunState& state, std::string_view name_text) {
@@ -1225,8 +1231,10 @@ void NoteDefinitionPassedOver(RunState& state, std::string_view name_text) {
            std::string(1, first) + "; rename the variant");
 }
 
-void NoteMarkerReadAsLabel(RunState& state, std::string_view name,
-                           std::string_view marker, std::string_view tail) {
+[[gnu::cold, gnu::noinline]] void NoteMarkerReadAsLabel(RunState& state,
+                                                        std::string_view name,
+                                                        std::string_view marker,
+                                                        std::string_view tail) {
   const Settings& settings = state.settings;
   const std::string_view label = TrimLeft(tail).substr(0, 1);
   std::string text = "the comment ";
