@@ -114,12 +114,16 @@ LineFilter MarkerFilter(const Settings& settings, bool spin2_comments) {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 void ReadSource(RunState& state, LineReader& source) {
-  const LineFilter filter =
-      MarkerFilter(state.settings, state.observers.FollowsSpin2Comments());
+  const bool spin2_comments = state.observers.FollowsSpin2Comments();
+  const LineFilter filter = MarkerFilter(state.settings, spin2_comments);
   bool first = true;   // the first line is read whole, for its mark
   bool whole = false;  // an observer wants the next line read whole
-  const LineBytePlan plan =
-      LinePlan(state.settings, state.observers.FollowsSpin2Comments());
+  const LineBytePlan plan = LinePlan(state.settings, spin2_comments);
+  // Where the masks tell "{" and "#", for the lines that the observers of
+  // Spin2 comments need not be told of; -1 where they do not.
+  const int brace_slot = plan.Slot('{');
+  const int hash_slot = plan.Slot('#');
+  const bool masks_tell = brace_slot >= 0 && hash_slot >= 0;
   while (!source.AtEndOfFile()) {
     // Outside a block only a line with a marker does anything (or, for an
     // observer, one that may open or close a comment or a condition).
@@ -135,7 +139,14 @@ void ReadSource(RunState& state, LineReader& source) {
       bytes = LineBytes(line, plan);
     }
     first = false;
-    whole = state.observers.SourceLine(state, line, bytes);
+    // The observers of Spin2 comments are told of a line that may change
+    // where the source stands in them: one that holds a "{" or begins
+    // with "#", one whose masks do not tell, and every line after one for
+    // which an observer wanted the next.
+    whole = spin2_comments &&
+            (whole || !masks_tell || !bytes.whole() ||
+             (bytes.OfSlot(brace_slot) | (bytes.OfSlot(hash_slot) & 1)) != 0) &&
+            state.observers.SourceLine(state, line, bytes);
     const bool outside = state.block.label_set.empty();
     if (!line.empty()) RouteLine(state, line, bytes);
     if (outside && !state.block.label_set.empty()) {

@@ -69,17 +69,25 @@ struct BlockNotes {
   std::optional<HeldNote> conditional;
   // The skipf and execf instructions that may take the block's patterns.
   std::vector<PatternUse> uses;
-  // column_first_lines[n - 1]: the line of annotation column n's first
-  // mark, and column_first_labels[n - 1] that line's label, if any.
-  std::vector<std::int64_t> column_first_lines;
+  // columns[n - 1], for annotation column n: the block's long count after
+  // the last counted line whose annotation reached the column once it held
+  // marks (-1 before), and the line of its first mark (0 before). For the
+  // first 64 columns, bit n - 1 of reached_columns stands for the long
+  // count where that line is the last counted line, and the count is
+  // written down only once a line has passed the column by.
+  struct ColumnNotes {
+    std::int64_t longs = -1;
+    std::int64_t first_line = 0;
+  };
+  std::vector<ColumnNotes> columns;
+  std::uint64_t reached_columns = 0;
+  // column_first_labels[n - 1]: the label of the line of column n's first
+  // mark; the list ends before the columns whose lines have none.
   std::vector<std::string> column_first_labels;
   // A closing line passed over because no mark was recorded yet.
   std::int64_t unmarked_closing_line = 0;
   // Labels whose definition line was noted as a comment read as a marker.
   std::string marker_read_labels;
-  // column_longs[n - 1]: the block's long count after the last counted
-  // line whose annotation reached column n once it held marks; -1 before.
-  std::vector<std::int64_t> column_longs;
   // Each counted line: the block's long count before it, and its number.
   struct CountedLine {
     std::int64_t first_long;
@@ -87,30 +95,46 @@ struct BlockNotes {
   };
   std::vector<CountedLine> counted_lines;
 
-  // A fresh value for the next block that keeps the room its lists grew,
-  // so that a block pays no allocation for them.
+  // As a fresh value for the next block, member by member, each list and
+  // text keeping the room it grew, so that a block pays no allocation for
+  // them. A member added above is cleared here too.
   void Clear() {
-    BlockNotes fresh;
-    KeepRoom(fresh.unannotated, unannotated);
-    KeepRoom(fresh.uses, uses);
-    KeepRoom(fresh.column_first_lines, column_first_lines);
-    KeepRoom(fresh.column_first_labels, column_first_labels);
-    KeepRoom(fresh.column_longs, column_longs);
-    KeepRoom(fresh.counted_lines, counted_lines);
-    *this = std::move(fresh);
+    noted_comment = false;
+    noted_conditional = false;
+    noted_still_open = false;
+    noted_indented_marker = false;
+    unannotated.clear();
+    short_data.reset();
+    conditional.reset();
+    uses.clear();
+    columns.clear();
+    reached_columns = 0;
+    column_first_labels.clear();
+    unmarked_closing_line = 0;
+    marker_read_labels.clear();
+    counted_lines.clear();
   }
+};
 
- private:
-  template <typename List>
-  static void KeepRoom(List& to, List& from) {
-    from.clear();
-    to.swap(from);
-  }
+// What the settings' affixes of the constant and zero-bits names tell of
+// every name they make, found at the first block end.
+struct NameAffixes {
+  bool known = false;
+  std::uint64_t constant_prefix_hash = 0;
+  std::uint64_t zero_bits_prefix_hash = 0;
+  // name.prefix and name.suffix hold only name bytes; and the zero-bits
+  // affixes.
+  bool constant_name_bytes = false;
+  bool zero_bits_name_bytes = false;
+  bool same_prefixes = false;  // name.prefix is zerobits.prefix
 };
 
 struct SourceNotes {
   BraceComment comment;
   Conditional conditional;
+  // The last line that SourceLine was told of; the two flags below are
+  // that line's, and false for a line it was not told of.
+  std::int64_t told_line = 0;
   // The current line's code, before its "'" comment, lies in a brace
   // comment: the one that `line_comment` tells.
   bool line_in_comment = false;
@@ -118,6 +142,7 @@ struct SourceNotes {
   bool line_may_open_comment = false;
   BraceComment line_comment;
   BlockNotes block;
+  NameAffixes affixes;
 
   bool InBraceComment() const { return comment.depth > 0; }
 };

@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <bitset>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/numbers.h"
 #include "base/text.h"
@@ -263,8 +269,27 @@ constexpr std::uint32_t Packed(char a, char b, char c) {
          static_cast<unsigned char>(c);
 }
 
-bool MayBeginCountWord(std::string_view code) {
-  if (code.size() < 3) return false;
+// Bit 32 * (a & 31) + (b & 31) for the first two bytes a, b of each count
+// word and condition, in either case: a table of 1024 bits that tells most
+// instructions apart by two bytes (a few other pairs share a bit, and go
+// on to the three bytes' test).
+constexpr std::array<std::uint32_t, 32> kCountWordPairs = [] {
+  std::array<std::uint32_t, 32> pairs{};
+  for (std::string_view start :
+       {"lo", "wo", "by", "re", "fi", "as", "or", "al", "if", "_r"}) {
+    pairs[static_cast<std::size_t>(start[0] & 31)] |= std::uint32_t{1}
+                                                      << (start[1] & 31);
+  }
+  return pairs;
+}();
+
+[[gnu::always_inline]] inline bool MayBeginCountWord(std::string_view code) {
+  if (code.size() < 3 ||
+      (kCountWordPairs[static_cast<unsigned char>(code[0]) & 31u] >>
+           (static_cast<unsigned char>(code[1]) & 31u) &
+       1) == 0) {
+    return false;
+  }
   const std::uint32_t key =
       Packed(LowerAscii(code[0]), LowerAscii(code[1]), LowerAscii(code[2]));
   switch (key) {
@@ -304,12 +329,10 @@ struct CodeStart {
   std::string_view label;  // a label that the line holds alone
 };
 
-// `labelled`: the line begins in column 1, where its first word is a label.
-CodeStart ReadCodeStart(std::string_view code, bool labelled) {
-  // Only from the left: the blanks before a comment can be many, and this
-  // runs for every counted line.
-  while (!code.empty() && IsBlank(code.front())) code.remove_prefix(1);
-  if (!labelled && !MayBeginCountWord(code)) return {};
+// ReadCodeStart of code without blanks in front that may begin with a count
+// word or a condition, or that is labelled.
+[[gnu::noinline]] CodeStart ReadCodeWords(std::string_view code,
+                                          bool labelled) {
   const std::string_view first = FirstWord(code);
   if (first.empty()) return {};
   const std::string_view word = CountWord(first);
@@ -330,6 +353,20 @@ CodeStart ReadCodeStart(std::string_view code, bool labelled) {
     second = FirstWord(operands);
   }
   return {CountWord(second), operands, {}};
+}
+
+// Only from the left: the blanks before a comment can be many, and this
+// runs for every counted line.
+std::string_view TrimLeftBlanks(std::string_view code) {
+  while (!code.empty() && IsBlank(code.front())) code.remove_prefix(1);
+  return code;
+}
+
+// `labelled`: the line begins in column 1, where its first word is a label.
+CodeStart ReadCodeStart(std::string_view code, bool labelled) {
+  code = TrimLeftBlanks(code);
+  if (!labelled && !MayBeginCountWord(code)) return {};
+  return ReadCodeWords(code, labelled);
 }
 
 // A counted line whose code is no instruction of one long (or of the longs
@@ -520,14 +557,20 @@ void NoteUseLine(RunState& state, SourceNotes& notes, std::string_view line) {
 void NoteFirstMark(RunState& state, SourceNotes& notes, std::size_t n,
                    const CountedLine& line) {
   BlockNotes& block_notes = notes.block;
+  block_notes.columns[n].first_line = state.place.line;
   const std::string_view label =
       line.labelled ? LabelOf(line.code) : std::string_view();
-  if (block_notes.column_first_lines.size() <= n) {
-    block_notes.column_first_lines.resize(n + 1, 0);
-    block_notes.column_first_labels.resize(n + 1);
-  }
-  block_notes.column_first_lines[n] = state.place.line;
-  block_notes.column_first_labels[n] = std::string(label);
+  if (label.empty()) return;
+  std::vector<std::string>& labels = block_notes.column_first_labels;
+  if (labels.size() <= n) labels.resize(n + 1);
+  labels[n].assign(label);
+}
+
+// The label of the line of column n's first mark; empty when it has none.
+std::string_view FirstMarkLabel(const BlockNotes& notes, std::size_t n) {
+  return n < notes.column_first_labels.size()
+             ? std::string_view(notes.column_first_labels[n])
+             : std::string_view();
 }
 
 // One use that names the constant of annotation column `n`.
@@ -548,9 +591,8 @@ void NoteUse(RunState& state, SourceNotes& notes, const PatternUse& use,
                                       " << 10) | entry"));
     return;
   }
-  const std::int64_t first = n < block_notes.column_first_lines.size()
-                                 ? block_notes.column_first_lines[n]
-                                 : 0;
+  const std::int64_t first =
+      n < block_notes.columns.size() ? block_notes.columns[n].first_line : 0;
   if (first == 0) return;
   const std::string begins = ", and the pattern of " + name +
                              " begins at line " + NumberText(first) +
@@ -564,13 +606,13 @@ void NoteUse(RunState& state, SourceNotes& notes, const PatternUse& use,
                    "put the skipf directly before line " + NumberText(first));
     return;
   }
-  const std::string& label = block_notes.column_first_labels[n];
+  const std::string_view label = FirstMarkLabel(block_notes, n);
   if (use.entry.empty() || EqualsIgnoringCase(use.entry, label)) return;
   ReportNote(
       state, use.line,
       "execf takes " + constant + ", but jumps to " + use.entry + begins +
           (label.empty() ? "label line " + NumberText(first) + " and jump there"
-                         : "jump to " + label));
+                         : "jump to " + std::string(label)));
 }
 
 // At the block end: each use against each constant it names.
@@ -600,45 +642,99 @@ void NoteUses(RunState& state, SourceNotes& notes) {
 // leaves no bit there for its longs; that matters only when the column is
 // marked again later, so the note waits for that mark and then names the
 // first line of the gap.
+
+// Bit n for each of the block's first `count` (at most 64) columns that
+// holds marks: those where the plain owners hold no space. All `count`
+// are columns of the block, and the owners' padding lies behind them, so
+// sixteen bytes from any of them can be read.
+std::uint64_t MarkedColumns(const BlockState& block, std::size_t count) {
+  const char* owners = block.PlainOwners();
+  std::uint64_t blank = 0;
+#if defined(__SSE2__)
+  for (std::size_t at = 0; at < count; at += 16) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(owners + at));
+    blank |= static_cast<std::uint64_t>(static_cast<unsigned>(
+                 _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))))
+             << at;
+  }
+#else
+  for (std::size_t at = 0; at < count; ++at) {
+    blank |= static_cast<std::uint64_t>(owners[at] == ' ') << at;
+  }
+#endif
+  const std::uint64_t columns =
+      count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+  return ~blank & columns;
+}
+
+// Column n of the counted line, one that holds marks and that the counted
+// line before did not reach while it held them, or that it never reached:
+// its first mark, or the end of a gap. `last` is the block's long count
+// after the last counted line that reached it, -1 when none did.
+void NoteColumnAfterAbsence(RunState& state, SourceNotes& notes,
+                            const CountedLine& line, std::size_t n,
+                            std::int64_t last) {
+  BlockNotes& block_notes = notes.block;
+  const BlockState& block = state.block;
+  const AnnotationColumn& column = block.columns[n];
+  const char newest = column.marks.Newest();
+  if (line.annotation[n] == ' ' || (newest != '0' && newest != '1')) return;
+  if (last < 0) {
+    NoteFirstMark(state, notes, n, line);
+    return;
+  }
+  const std::size_t index = block.LabelIndex(column.owner);
+  if (index == 0) return;
+  // The first counted line after the column's last one.
+  const auto gap = std::lower_bound(
+      block_notes.counted_lines.begin(), block_notes.counted_lines.end(), last,
+      [](const BlockNotes::CountedLine& counted, std::int64_t first) {
+        return counted.first_long < first;
+      });
+  std::string text = "no mark for " + block.pattern_names[index];
+  text.append(
+      " here (the annotation ends before its column), but marks follow: "
+      "the pattern takes no bit for this long, so every later bit moves; "
+      "write | or ");
+  text.push_back(column.owner);
+  ReportNote(state, gap->line, text);
+}
+
+// The first 64 columns are followed as bits: the columns that the counted
+// line before reached while they held marks (most often all of them) need
+// no look, and their long count is written down only when a line passes
+// them by. Columns further right are followed one by one.
 void NoteColumnGaps(RunState& state, SourceNotes& notes,
                     const CountedLine& line) {
   const std::string_view annotation = line.annotation;
-  const int longs = line.longs;
   BlockNotes& block_notes = notes.block;
   const BlockState& block = state.block;
-  const std::int64_t before = block.long_count - longs;
+  const std::int64_t before = block.long_count - line.longs;
   block_notes.counted_lines.push_back({before, state.place.line});
-  if (block_notes.column_longs.size() < annotation.size()) {
-    block_notes.column_longs.resize(annotation.size(), -1);
+  std::vector<BlockNotes::ColumnNotes>& columns = block_notes.columns;
+  if (columns.size() < annotation.size()) columns.resize(annotation.size());
+  constexpr std::size_t kBitColumns = 64;
+  const std::size_t width = std::min(annotation.size(), kBitColumns);
+  const std::uint64_t reached = MarkedColumns(block, width);
+  const std::uint64_t before_reached = block_notes.reached_columns;
+  block_notes.reached_columns = reached;
+  for (std::uint64_t left = before_reached & ~reached; left != 0;
+       left &= left - 1) {
+    columns[static_cast<std::size_t>(std::countr_zero(left))].longs = before;
   }
-  for (std::size_t n = 0; n < annotation.size(); ++n) {
-    const AnnotationColumn& column = block.columns[n];
-    if (column.marks.empty()) continue;
-    std::int64_t& seen = block_notes.column_longs[n];
+  for (std::uint64_t absent = reached & ~before_reached; absent != 0;
+       absent &= absent - 1) {
+    const auto n = static_cast<std::size_t>(std::countr_zero(absent));
+    NoteColumnAfterAbsence(state, notes, line, n, columns[n].longs);
+  }
+  for (std::size_t n = kBitColumns; n < annotation.size(); ++n) {
+    if (block.columns[n].marks.empty()) continue;
+    std::int64_t& seen = columns[n].longs;
     const std::int64_t last = seen;
     seen = block.long_count;
     if (last >= before) continue;  // marked on the last counted line
-    const char newest = column.marks.Newest();
-    if (annotation[n] == ' ' || (newest != '0' && newest != '1')) continue;
-    if (last < 0) {
-      NoteFirstMark(state, notes, n, line);
-      continue;
-    }
-    const std::size_t index = block.LabelIndex(column.owner);
-    if (index == 0) continue;
-    // The first counted line after the column's last one.
-    const auto gap = std::lower_bound(
-        block_notes.counted_lines.begin(), block_notes.counted_lines.end(),
-        last, [](const BlockNotes::CountedLine& counted, std::int64_t first) {
-          return counted.first_long < first;
-        });
-    std::string text = "no mark for " + block.pattern_names[index];
-    text.append(
-        " here (the annotation ends before its column), but marks follow: "
-        "the pattern takes no bit for this long, so every later bit moves; "
-        "write | or ");
-    text.push_back(column.owner);
-    ReportNote(state, gap->line, text);
+    NoteColumnAfterAbsence(state, notes, line, n, last);
   }
 }
 
@@ -652,6 +748,7 @@ void TrackSpin2Line(SourceNotes& notes, std::string_view line,
                     const LineBytes& bytes, std::int64_t number) {
   TrackConditional(notes.conditional, line, number);
   BraceComment& comment = notes.comment;
+  notes.told_line = number;
   notes.line_in_comment = false;
   notes.line_may_open_comment = false;
   if (comment.depth == 0 && !HoldsBrace(line, bytes)) return;
@@ -842,25 +939,21 @@ void NoteHeldUnannotated(RunState& state, SourceNotes& notes) {
 // by mistake: they are noted as they come, as before a mark.
 constexpr std::size_t kMostHeldNotes = 4096;
 
-void NoteInstructionLine(RunState& state, SourceNotes& notes,
-                         std::string_view line, std::string_view annotation,
-                         const LineBytes* bytes) {
+[[gnu::cold]] void NoteQuotedCommentByte(RunState& state, char quote) {
+  const std::string& marker = state.settings.comment_string;
+  Note(state, "the " + marker +
+                  (quote == '"' ? " inside \"...\"" : " inside { }") +
+                  " starts velmo's comment here, and a compiler's comment "
+                  "begins later; " +
+                  (quote == '"' ? "write the character as $27"
+                                : "put the brace comment after the "
+                                  "annotation"));
+}
+
+// An instruction line without a mark, after what every line is told.
+[[gnu::noinline]] void NoteUnmarkedLine(RunState& state, SourceNotes& notes,
+                                        std::string_view line) {
   BlockNotes& block_notes = notes.block;
-  if (const char quote = CommentByteQuoted(state, notes, line, bytes)) {
-    const std::string& marker = state.settings.comment_string;
-    Note(state, "the " + marker +
-                    (quote == '"' ? " inside \"...\"" : " inside { }") +
-                    " starts velmo's comment here, and a compiler's comment "
-                    "begins later; " +
-                    (quote == '"' ? "write the character as $27"
-                                  : "put the brace comment after the "
-                                    "annotation"));
-    if (annotation.empty()) return;
-  }
-  if (!annotation.empty()) {
-    if (!block_notes.unannotated.empty()) NoteHeldUnannotated(state, notes);
-    return;
-  }
   if (block_notes.noted_indented_marker) return;
   if (AnnotationAfterTab(state, line)) {
     Note(state,
@@ -882,49 +975,146 @@ void NoteInstructionLine(RunState& state, SourceNotes& notes,
     NoteHeldUnannotated(state, notes);
 }
 
+void NoteInstructionLine(RunState& state, SourceNotes& notes,
+                         std::string_view line, std::string_view annotation,
+                         const LineBytes* bytes) {
+  if (const char quote = CommentByteQuoted(state, notes, line, bytes)) {
+    NoteQuotedCommentByte(state, quote);
+    if (annotation.empty()) return;
+  }
+  if (annotation.empty()) {
+    NoteUnmarkedLine(state, notes, line);
+  } else if (!notes.block.unannotated.empty()) {
+    NoteHeldUnannotated(state, notes);
+  }
+}
+
+[[gnu::cold]] void NoteLineInComment(RunState& state, SourceNotes& notes) {
+  notes.block.noted_comment = true;
+  Note(state, std::string("this line lies in the ") +
+                  (notes.line_comment.doc ? "{{ }}" : "{ }") +
+                  " comment opened at line " +
+                  NumberText(notes.line_comment.line) +
+                  ": velmo counts its longs, but a compiler emits nothing "
+                  "for it, so every later bit moves; end the comment before "
+                  "the block's lines, or remove their annotations");
+}
+
+[[gnu::cold]] void NoteLineInConditional(RunState& state, SourceNotes& notes) {
+  notes.block.noted_conditional = true;
+  std::string text =
+      "this line stands between " + notes.conditional.opening + " at line " +
+      NumberText(notes.conditional.line) +
+      " and its #endif: velmo counts the lines there whatever the "
+      "condition, a compiler emits them only where it holds, so the "
+      "patterns fit that case alone; keep #if and #endif out of the block, "
+      "or give each case a block of its own";
+  // A block wholly within one section is all in or all out: only a
+  // change of section before the block ends tells.
+  if (notes.conditional.last_change > state.block.label_lines[1]) {
+    Note(state, text);
+  } else {
+    notes.block.conditional = HeldNote{state.place.line, std::move(text)};
+  }
+}
+
+// A counted line whose code begins with a count word, or that is labelled,
+// or that follows short data.
+[[gnu::noinline]] void NoteCountedCode(RunState& state, SourceNotes& notes,
+                                       const CountedLine& line) {
+  const CodeStart start = ReadCodeStart(line.code, line.labelled);
+  NoteShortData(state, notes, start);
+  NoteEmittedLongs(state, notes, start, line.longs);
+}
+
+// An instruction line before its marks, apart from the test that passes
+// over most lines.
+[[gnu::noinline]] void NoteLineBegins(RunState& state, SourceNotes& notes,
+                                      const InstructionLineEvent& line) {
+  const bool has_mark =
+      line.annotation.find_first_not_of(' ') != std::string_view::npos;
+  NoteInstructionLine(state, notes, line.text,
+                      has_mark ? line.annotation : std::string_view(),
+                      line.bytes);
+}
+
 void NoteCountedLine(RunState& state, SourceNotes& notes,
                      const CountedLine& line) {
-  const int longs = line.longs;
   if (notes.line_in_comment && !notes.block.noted_comment) {
-    notes.block.noted_comment = true;
-    Note(state, std::string("this line lies in the ") +
-                    (notes.line_comment.doc ? "{{ }}" : "{ }") +
-                    " comment opened at line " +
-                    NumberText(notes.line_comment.line) +
-                    ": velmo counts its longs, but a compiler emits nothing "
-                    "for it, so every later bit moves; end the comment before "
-                    "the block's lines, or remove their annotations");
+    NoteLineInComment(state, notes);
   }
   if (notes.conditional.depth > 0 && !notes.block.noted_conditional) {
-    notes.block.noted_conditional = true;
-    std::string text =
-        "this line stands between " + notes.conditional.opening + " at line " +
-        NumberText(notes.conditional.line) +
-        " and its #endif: velmo counts the lines there whatever the "
-        "condition, a compiler emits them only where it holds, so the "
-        "patterns fit that case alone; keep #if and #endif out of the block, "
-        "or give each case a block of its own";
-    // A block wholly within one section is all in or all out: only a
-    // change of section before the block ends tells.
-    if (notes.conditional.last_change > state.block.label_lines[1]) {
-      Note(state, text);
-    } else {
-      notes.block.conditional = HeldNote{state.place.line, std::move(text)};
-    }
+    NoteLineInConditional(state, notes);
   }
   NoteColumnGaps(state, notes, line);
   if (line.commented_out || notes.line_in_comment) return;
   NoteEmittingLine(state, notes);
-  const CodeStart start = ReadCodeStart(line.code, line.labelled);
-  NoteShortData(state, notes, start);
-  NoteEmittedLongs(state, notes, start, longs);
+  // Most counted lines are indented instructions, whose first bytes tell
+  // that they emit one long (after short data, that the data is padded).
+  if (!line.labelled && !notes.block.short_data &&
+      !MayBeginCountWord(TrimLeftBlanks(line.code))) {
+    return;
+  }
+  NoteCountedCode(state, notes, line);
+}
+
+// The lines that the look back from a block's first definition reads.
+constexpr int kLookBackLines = 6;
+
+// Whether the last `lines` lines of `before` may hold a skipf or an
+// execf: both end in "pf" or "cf", in either case, which the text before
+// most blocks holds nowhere. Read sixteen bytes at a time from the end
+// back, until twice as many line-end bytes as the lines need have passed,
+// for a line ends in at most two; true where the lines are too long to
+// tell so.
+bool MayHoldUseNear(std::string_view before, int lines) {
+  constexpr std::size_t kMostBytes = 4096;
+  const auto ends_needed = static_cast<unsigned>(2 * (lines + 1));
+  unsigned ends = 0;
+  std::size_t end = before.size();
+  // Whether the byte at `end`, the first of the bytes already read, is an
+  // "f", for a pair across the edge.
+  bool f_after = false;
+#if defined(__SSE2__)
+  for (; end >= 16; end -= 16) {
+    if (ends >= ends_needed) return false;
+    if (before.size() - end > kMostBytes) return true;
+    const __m128i bytes = _mm_loadu_si128(
+        reinterpret_cast<const __m128i*>(before.data() + end - 16));
+    const __m128i folded = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+    const auto f = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(folded, _mm_set1_epi8('f'))));
+    const auto p_or_c = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(folded, _mm_set1_epi8('p')),
+                     _mm_cmpeq_epi8(folded, _mm_set1_epi8('c')))));
+    if ((p_or_c & ((f >> 1) | (f_after ? 0x8000u : 0))) != 0) return true;
+    f_after = (f & 1) != 0;
+    // A few line ends a chunk: counted one by one, which costs less than
+    // a count of bits where the processor has no instruction for it.
+    for (auto line_ends = static_cast<unsigned>(_mm_movemask_epi8(
+             _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
+                          _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')))));
+         line_ends != 0; line_ends &= line_ends - 1) {
+      ++ends;
+    }
+  }
+#endif
+  for (; end > 0; --end) {
+    if (ends >= ends_needed) return false;
+    if (before.size() - end > kMostBytes) return true;
+    const char c = static_cast<char>(before[end - 1] | 0x20);
+    if ((c == 'p' || c == 'c') && f_after) return true;
+    f_after = c == 'f';
+    if (before[end - 1] == '\n' || before[end - 1] == '\r') ++ends;
+  }
+  return false;
 }
 
 void NoteBlockOpened(RunState& state, SourceNotes& notes,
                      std::string_view before) {
   // The last few lines before the first definition, last first, to the
   // nearest skipf or execf; the lines after it tell its next instruction.
-  constexpr int kLookBackLines = 6;
+  if (!MayHoldUseNear(before, kLookBackLines)) return;
   std::string_view after[kLookBackLines];  // the code of the lines after it
   std::int64_t number = state.place.line;
   std::size_t end = before.size();
@@ -1004,18 +1194,29 @@ void NoteIndentedMarker(RunState& state, SourceNotes& notes,
   }
 }
 
+// `skipf_marker` tells the definition's marker, looked at only where the
+// block holds no mark yet.
+[[gnu::cold, gnu::noinline]] void NoteStillOpen(RunState& state,
+                                                SourceNotes& notes) {
+  notes.block.noted_still_open = true;
+  Note(state, "the block opened at line " +
+                  NumberText(state.block.label_lines[1]) +
+                  " is still open: close it before these definitions");
+}
+
+template <typename SkipfMarker>
 void NoteDefinitionInOpenBlock(RunState& state, SourceNotes& notes,
-                               BlockMode mode) {
+                               SkipfMarker skipf_marker) {
   const BlockState& block = state.block;
   BlockNotes& block_notes = notes.block;
   // Definitions of another kind, or after marks, begin another block.
   if (block_notes.noted_still_open ||
-      (mode == block.mode && !block.mark_recorded)) {
+      (!block.mark_recorded &&
+       (skipf_marker() ? BlockMode::kSkipf : BlockMode::kExecf) ==
+           block.mode)) {
     return;
   }
-  block_notes.noted_still_open = true;
-  Note(state, "the block opened at line " + NumberText(block.label_lines[1]) +
-                  " is still open: close it before these definitions");
+  NoteStillOpen(state, notes);
 }
 
 void NoteDefinitionPassedOver(RunState& state, std::string_view name_text) {
@@ -1030,8 +1231,10 @@ void NoteDefinitionPassedOver(RunState& state, std::string_view name_text) {
            std::string(1, first) + "; rename the variant");
 }
 
-void NoteMarkerReadAsLabel(RunState& state, std::string_view name,
-                           std::string_view marker, std::string_view tail) {
+[[gnu::cold, gnu::noinline]] void NoteMarkerReadAsLabel(RunState& state,
+                                                        std::string_view name,
+                                                        std::string_view marker,
+                                                        std::string_view tail) {
   const Settings& settings = state.settings;
   const std::string_view label = TrimLeft(tail).substr(0, 1);
   std::string text = "the comment ";
@@ -1083,7 +1286,7 @@ void NoteClosingText(RunState& state, std::string_view marker) {
   Note(state, text);
 }
 
-void NoteCommentedOutLongs(RunState& state, int longs) {
+[[gnu::cold]] void NoteCommentedOutLongs(RunState& state, int longs) {
   Note(state, longs == 1
                   ? "commented-out line counts 1 long in the patterns, but a "
                     "compiler emits none for it: remove the annotation or the "
@@ -1118,17 +1321,24 @@ void NoteLabelsWithoutColumns(RunState& state, const BlockNotes& notes) {
   }
 }
 
+// What a constant name's pieces told of the whole name.
+struct NameFacts {
+  std::uint64_t hash;  // ConstantNames::Hash
+  bool name_bytes;     // IsSpin2NameBytes
+};
+
 // A constant that a Spin2 compiler would refuse: not a name, or the name of
 // one written before; or one it takes in place of its own symbol.
-void NoteConstantName(RunState& state, std::string_view name,
-                      std::uint64_t hash, std::int64_t closing_line) {
-  const std::string_view fault = Spin2NameFault(name);
-  if (!fault.empty()) {
+[[gnu::cold, gnu::noinline]] void NoteNameChecks(RunState& state,
+                                                 std::string_view name,
+                                                 const Spin2NameCheck& check,
+                                                 std::int64_t closing_line) {
+  if (!check.fault.empty()) {
     std::string text = "constant ";
-    text.append(name).append(" is not a Spin2 name: ").append(fault);
+    text.append(name).append(" is not a Spin2 name: ").append(check.fault);
     ReportNote(state, closing_line, text);
   }
-  if (IsSpin2BuiltInSymbol(name)) {
+  if (check.built_in) {
     std::string text = "constant ";
     text.append(name).append(
         " replaces Spin2's own symbol of that name: a compiler takes it "
@@ -1136,15 +1346,30 @@ void NoteConstantName(RunState& state, std::string_view name,
         "pattern; rename the variant");
     ReportNote(state, closing_line, text);
   }
+}
+
+[[gnu::cold, gnu::noinline]] void NoteEarlierName(RunState& state,
+                                                  std::string_view name,
+                                                  const EarlierName& earlier,
+                                                  std::int64_t closing_line) {
+  CountBuffer line;
+  std::string text = "constant ";
+  text.append(name).append(" is the same Spin2 name as ");
+  text.append(earlier.name).append(", written at line ");
+  text.append(CountText(earlier.line, line));
+  if (earlier.name != name) text.append(" (Spin2 names ignore case)");
+  ReportNote(state, closing_line, text);
+}
+
+void NoteConstantName(RunState& state, std::string_view name,
+                      const NameFacts& facts, std::int64_t closing_line) {
+  const Spin2NameCheck check = CheckSpin2Name(name, facts.name_bytes);
+  if (!check.fault.empty() || check.built_in) {
+    NoteNameChecks(state, name, check, closing_line);
+  }
   if (const EarlierName* earlier =
-          state.constant_names.Add(name, hash, closing_line)) {
-    CountBuffer line;
-    std::string text = "constant ";
-    text.append(name).append(" is the same Spin2 name as ");
-    text.append(earlier->name).append(", written at line ");
-    text.append(CountText(earlier->line, line));
-    if (earlier->name != name) text.append(" (Spin2 names ignore case)");
-    ReportNote(state, closing_line, text);
+          state.constant_names.Add(name, facts.hash, closing_line)) {
+    NoteEarlierName(state, name, *earlier, closing_line);
   }
 }
 
@@ -1156,9 +1381,9 @@ void NoteExecfEntry(RunState& state, const BlockNotes& notes,
                     const VariantResult& variant) {
   if (variant.late_start_line == 0) return;
   const std::size_t n = variant.column;
-  if (n < notes.column_first_lines.size() &&
-      notes.column_first_lines[n] == variant.late_start_line &&
-      !notes.column_first_labels[n].empty()) {
+  if (n < notes.columns.size() &&
+      notes.columns[n].first_line == variant.late_start_line &&
+      !FirstMarkLabel(notes, n).empty()) {
     return;
   }
   CountBuffer buffer;
@@ -1171,13 +1396,52 @@ void NoteExecfEntry(RunState& state, const BlockNotes& notes,
   ReportNote(state, variant.late_start_line, text);
 }
 
-// The hashes of the block's constant and zero-bits names, taken all at
-// once and their slots of the name table asked for, so that the lookups
-// that follow find them at hand.
-struct NameHashes {
-  std::array<std::uint64_t, kMaxLabels + 1> constant;
-  std::array<std::uint64_t, kMaxLabels + 1> zero_bits;
+// The facts of the settings' affixes, found at the first block end.
+NameAffixes AffixesOf(const Settings& settings) {
+  NameAffixes affixes;
+  affixes.known = true;
+  affixes.constant_prefix_hash = ConstantNames::Hash({settings.name_prefix});
+  affixes.zero_bits_prefix_hash =
+      ConstantNames::Hash({settings.zerobits_prefix});
+  affixes.constant_name_bytes = IsSpin2NameBytes(settings.name_prefix) &&
+                                IsSpin2NameBytes(settings.name_suffix);
+  affixes.zero_bits_name_bytes = IsSpin2NameBytes(settings.zerobits_prefix) &&
+                                 IsSpin2NameBytes(settings.zerobits_suffix);
+  affixes.same_prefixes = settings.name_prefix == settings.zerobits_prefix;
+  return affixes;
+}
+
+// The facts of a variant's constant name and zero-bits name, from its
+// pattern name between the affixes: its bytes are looked at once for both,
+// and hashed once where both names begin alike.
+struct VariantNames {
+  NameFacts constant;
+  NameFacts zero_bits;
 };
+
+VariantNames NamesOf(const NameAffixes& affixes, const Settings& settings,
+                     std::string_view pattern_name, bool with_zero_bits) {
+  bool pattern_bytes = true;
+  std::uint64_t head = affixes.constant_prefix_hash;
+  for (const char c : pattern_name) {
+    head = ConstantNames::HashByte(head, c);
+    pattern_bytes = pattern_bytes && IsSpin2NameByte(c);
+  }
+  VariantNames names{{ConstantNames::HashOn(head, settings.name_suffix),
+                      pattern_bytes && affixes.constant_name_bytes},
+                     {}};
+  if (with_zero_bits) {
+    const std::uint64_t zero_bits_head =
+        affixes.same_prefixes
+            ? head
+            : ConstantNames::HashOn(affixes.zero_bits_prefix_hash,
+                                    pattern_name);
+    names.zero_bits = {
+        ConstantNames::HashOn(zero_bits_head, settings.zerobits_suffix),
+        pattern_bytes && affixes.zero_bits_name_bytes};
+  }
+  return names;
+}
 
 }  // namespace
 
@@ -1196,8 +1460,12 @@ bool SkipfMarkerBefore(const Settings& settings, std::string_view line,
                        std::string_view marker_tail) {
   const std::string& skipf = settings.skipf_string;
   const std::size_t at = line.size() - marker_tail.size();
-  return at >= skipf.size() &&
-         line.substr(at - skipf.size(), skipf.size()) == skipf;
+  if (at < skipf.size()) return false;
+  // Byte by byte: a marker is a few bytes, for which == would call memcmp.
+  for (std::size_t i = 0; i < skipf.size(); ++i) {
+    if (line[at - skipf.size() + i] != skipf[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -1209,10 +1477,9 @@ void Spin2Notes::DefinitionPassedOver(RunState& state,
 
 void Spin2Notes::DefinitionInOpenBlock(RunState& state, std::string_view line,
                                        std::string_view marker_tail) {
-  NoteDefinitionInOpenBlock(state, notes_,
-                            SkipfMarkerBefore(state.settings, line, marker_tail)
-                                ? BlockMode::kSkipf
-                                : BlockMode::kExecf);
+  NoteDefinitionInOpenBlock(state, notes_, [&] {
+    return SkipfMarkerBefore(state.settings, line, marker_tail);
+  });
 }
 
 void Spin2Notes::LabelDefined(RunState& state, std::string_view line,
@@ -1242,11 +1509,21 @@ void Spin2Notes::IndentedMarker(RunState& state, std::string_view line,
 
 void Spin2Notes::InstructionLineBegins(RunState& state,
                                        const InstructionLineEvent& line) {
-  const bool has_mark =
-      line.annotation.find_first_not_of(' ') != std::string_view::npos;
-  NoteInstructionLine(state, notes_, line.text,
-                      has_mark ? line.annotation : std::string_view(),
-                      line.bytes);
+  // A line that SourceLine was not told of holds no "{" and begins in no
+  // comment; the line's second event finds the flags so too.
+  if (notes_.told_line != state.place.line) {
+    notes_.line_in_comment = false;
+    notes_.line_may_open_comment = false;
+    // Most lines: no quote (so no comment byte in one), no held notes to
+    // give, and a mark.
+    const LineBytes* bytes = line.bytes;
+    if (bytes != nullptr && bytes->Tells('"') && bytes->Of('"') == 0 &&
+        notes_.block.unannotated.empty() &&
+        line.annotation.find_first_not_of(' ') != std::string_view::npos) {
+      return;
+    }
+  }
+  NoteLineBegins(state, notes_, line);
 }
 
 void Spin2Notes::InstructionLine(RunState& state,
@@ -1278,24 +1555,28 @@ void Spin2Notes::ClosingLinePassedOver(RunState& state) {
 void Spin2Notes::BlockClosed(RunState& state, const BlockResult& result) {
   NoteLabelsWithoutColumns(state, notes_.block);
   const std::span<const VariantResult> variants = result.variants();
-  NameHashes hashes;
+  // Every name's facts first, and their slots of the name table asked
+  // for, so that the lookups that follow find them at hand.
+  const Settings& settings = state.settings;
+  if (!notes_.affixes.known) notes_.affixes = AffixesOf(settings);
+  const NameAffixes& affixes = notes_.affixes;
+  std::array<VariantNames, kMaxLabels + 1> facts;
   const ConstantNames& names = state.constant_names;
   for (std::size_t i = 0; i < variants.size() && i <= kMaxLabels; ++i) {
-    hashes.constant[i] = ConstantNames::Hash({variants[i].constant_name});
-    names.Prefetch(hashes.constant[i]);
-    if (result.zero_bits) {
-      hashes.zero_bits[i] = ConstantNames::Hash({variants[i].zero_bits_name});
-      names.Prefetch(hashes.zero_bits[i]);
-    }
+    facts[i] =
+        NamesOf(affixes, settings, variants[i].pattern_name, result.zero_bits);
+    names.Prefetch(facts[i].constant.hash);
+    if (result.zero_bits) names.Prefetch(facts[i].zero_bits.hash);
   }
-  const auto hash = [&](const std::array<std::uint64_t, kMaxLabels + 1>& of,
-                        std::size_t i, const std::string& name) {
-    return i <= kMaxLabels ? of[i] : ConstantNames::Hash({name});
+  const auto facts_of = [&](std::size_t i) {
+    return i <= kMaxLabels
+               ? facts[i]
+               : NamesOf(affixes, settings, variants[i].pattern_name,
+                         result.zero_bits);
   };
   for (std::size_t i = 0; i < variants.size(); ++i) {
     const VariantResult& variant = variants[i];
-    NoteConstantName(state, variant.constant_name,
-                     hash(hashes.constant, i, variant.constant_name),
+    NoteConstantName(state, variant.constant_name, facts_of(i).constant,
                      result.closing_line);
     if (result.mode == BlockMode::kExecf && !variant.pattern_name.empty()) {
       NoteExecfEntry(state, notes_.block, variant);
@@ -1305,8 +1586,7 @@ void Spin2Notes::BlockClosed(RunState& state, const BlockResult& result) {
     for (std::size_t i = 0; i < variants.size(); ++i) {
       const VariantResult& variant = variants[i];
       if (variant.zero_bits_name.empty()) continue;
-      NoteConstantName(state, variant.zero_bits_name,
-                       hash(hashes.zero_bits, i, variant.zero_bits_name),
+      NoteConstantName(state, variant.zero_bits_name, facts_of(i).zero_bits,
                        result.closing_line);
     }
   }

@@ -19,6 +19,7 @@ namespace velmo {
 class Spin2Notes : public RunObserver {
  public:
   bool FollowsSpin2Comments() const override { return true; }
+  bool ObservesMessages() const override { return false; }
   bool SourceLine(RunState& state, std::string_view line,
                   const LineBytes& bytes) override;
   void DefinitionPassedOver(RunState& state,

@@ -65,6 +65,24 @@ constexpr std::string_view kUtf16Block =
     " nop ' x\r\n"
     "'''\r\n";
 
+// A block whose "skipf" before it has its "f" sixteen bytes before the
+// definition: the look back reads the text before a block sixteen bytes
+// at a time from the end back.
+constexpr std::string_view kSkipfAtAnEdge =
+    "  skipf  ##pa_      \r\n"
+    "'pa '' p\r\n"
+    "'mi '' m\r\n"
+    "entry   mov y, #0 ' pm\r\n"
+    "        add y, x ' p|\r\n"
+    "''\r\n";
+
+// An instruction line whose annotation is "a", 62 "|" and `last`: as wide
+// as 64 columns and more.
+std::string WideLine(std::string_view code, std::string_view last) {
+  return std::string(code) + " ' a" + std::string(62, '|') + std::string(last) +
+         "\r\n";
+}
+
 TEST(Spin2NotesTest, EachTrapAndEachCleanShape) {
   struct Case {
     std::string settings, source, err;
@@ -526,6 +544,30 @@ TEST(Spin2NotesTest, EachTrapAndEachCleanShape) {
        "DEMO.SPIN2:5: note: no mark for vc here (the annotation ends before "
        "its column), but marks follow: the pattern takes no bit for this "
        "long, so every later bit moves; write | or c\n"},
+      // Gaps on either side of the 64th column, which the notes follow
+      // as bits up to there and one by one past it.
+      {"",
+       "'va ''' a\r\n"
+       "'vb ''' b\r\n"
+       "'vc ''' c\r\n" +
+           WideLine(" nop", "bc") + WideLine(" add x,#1", "b") +
+           WideLine(" sub x,#1", "") + WideLine(" mov x,#2", "bc") + "'''\r\n",
+       "DEMO.SPIN2:6: note: no mark for vb here (the annotation ends before "
+       "its column), but marks follow: the pattern takes no bit for this "
+       "long, so every later bit moves; write | or b\n"
+       "DEMO.SPIN2:5: note: no mark for vc here (the annotation ends before "
+       "its column), but marks follow: the pattern takes no bit for this "
+       "long, so every later bit moves; write | or c\n"},
+      // Clean: a brace comment on a line of its own; the line after it is
+      // no comment's.
+      {"",
+       "'A ''' a\r\n"
+       "'B ''' b\r\n"
+       "        nop             ' ab\r\n"
+       "{ a comment on a line of its own }\r\n"
+       "        nop             ' ab\r\n"
+       "'''\r\n",
+       ""},
       // Clean: columns that end for good, and one that a space ends.
       {"",
        "'va ''' a\r\n"
@@ -737,6 +779,15 @@ TEST(Spin2NotesTest, EachTrapAndEachCleanShape) {
        "''\r\n",
        "DEMO.SPIN2:1: note: skipf takes plus_, the pattern of an EXECF block "
        "(line 2): execf runs it, as in execf ##(plus_ << 10) | entry\n"},
+      // The same with "skipf" across the edges of the sixteen bytes that
+      // the look back reads at a time from the end back: its "pf" pair
+      // across two of them, and across them and the bytes before.
+      {"", "' a comment of text\r\n" + std::string(kSkipfAtAnEdge),
+       "DEMO.SPIN2:2: note: skipf takes pa_, the pattern of an EXECF block "
+       "(line 3): execf runs it, as in execf ##(pa_ << 10) | entry\n"},
+      {"", std::string(kSkipfAtAnEdge),
+       "DEMO.SPIN2:1: note: skipf takes pa_, the pattern of an EXECF block "
+       "(line 2): execf runs it, as in execf ##(pa_ << 10) | entry\n"},
       // Clean: execf there, and entering where the patterns begin.
       {"",
        "start   execf   ##(plus_ << 10) | entry\r\n"

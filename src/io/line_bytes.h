@@ -85,6 +85,10 @@ class LineBytes {
   std::uint64_t Of(char c) const {
     return masks_[static_cast<std::size_t>(plan_->Slot(c))];
   }
+  // Of for the byte of `slot`, one of the plan's (LineBytePlan::Slot).
+  std::uint64_t OfSlot(int slot) const {
+    return masks_[static_cast<std::size_t>(slot)];
+  }
   // Bit i: the plan's text `number` begins at byte i.
   std::uint64_t Matches(std::size_t number) const {
     const LineBytePlan::Text& text = plan_->text(number);

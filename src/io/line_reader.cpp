@@ -113,9 +113,12 @@ std::int64_t LineReader::BytesAfterCtrlZ() {
 std::string_view LineReader::TextBefore() const {
   std::string_view text(buffer_.get(), line_start_);
   if (dropped_before_) {
-    // The first line end; find_first_of would look up each byte in a set.
-    std::size_t end = 0;
-    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+    // The first line end, sixteen bytes at a time: a NUL or a Ctrl-Z that
+    // the scan stops at too is passed over.
+    std::size_t end = FindLineByte(text.data(), 0, text.size());
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r') {
+      end = FindLineByte(text.data(), end + 1, text.size());
+    }
     text.remove_prefix(end == text.size() ? end : end + 1);
     // A CR LF cut between its bytes leaves the LF.
     if (!text.empty() && text.front() == '\n') text.remove_prefix(1);

@@ -115,20 +115,6 @@ static_assert(std::is_sorted(std::begin(kReservedWords),
 static_assert(std::is_sorted(std::begin(kBuiltInSymbols),
                              std::end(kBuiltInSymbols)));
 
-// The bytes of a name after its first: ASCII letters and digits, and "_".
-constexpr std::array<bool, 256> kNameBytes = [] {
-  std::array<bool, 256> bytes{};
-  bytes['_'] = true;
-  for (int c = '0'; c <= '9'; ++c) bytes[static_cast<std::size_t>(c)] = true;
-  for (int c = 'A'; c <= 'Z'; ++c) {
-    bytes[static_cast<std::size_t>(c)] = true;
-    bytes[static_cast<std::size_t>(c - 'A' + 'a')] = true;
-  }
-  return bytes;
-}();
-
-bool IsNameByte(char c) { return kNameBytes[static_cast<unsigned char>(c)]; }
-
 constexpr std::size_t LongestReservedWord() {
   std::size_t longest = 0;
   for (std::string_view word : kReservedWords) {
@@ -191,15 +177,15 @@ constexpr EndTable MakeEndTable() {
 
 constexpr EndTable kEndTable = MakeEndTable();
 
-}  // namespace
+// Most names are longer than any reserved word, or end in a byte that no
+// word of their length ends in: they need no look in the table.
+bool MayBeReservedWord(std::string_view name) {
+  return !name.empty() && name.size() <= kLongest &&
+         (kEndTable[static_cast<unsigned char>(name.back())] >> name.size() &
+          1) != 0;
+}
 
-bool IsSpin2ReservedWord(std::string_view name) {
-  // Most names are longer than any reserved word: no need to look.
-  if (name.empty() || name.size() > kLongest) return false;
-  if ((kEndTable[static_cast<unsigned char>(name.back())] >> name.size() & 1) ==
-      0) {
-    return false;
-  }
+[[gnu::noinline]] bool FindReservedWord(std::string_view name) {
   char lower[kLongest];
   for (std::size_t i = 0; i < name.size(); ++i) lower[i] = LowerAscii(name[i]);
   const std::string_view folded(lower, name.size());
@@ -211,27 +197,60 @@ bool IsSpin2ReservedWord(std::string_view name) {
   }
 }
 
-bool IsSpin2BuiltInSymbol(std::string_view name) {
-  // Each begins with "_", "c" or "d": most names need no search.
+// Each built-in symbol begins with "_", "c" or "d": most names need no
+// search.
+bool MayBeBuiltInSymbol(std::string_view name) {
   if (name.empty()) return false;
   const char first = LowerAscii(name.front());
-  if (first != '_' && first != 'c' && first != 'd') return false;
+  return first == '_' || first == 'c' || first == 'd';
+}
+
+[[gnu::noinline]] bool FindBuiltInSymbol(std::string_view name) {
   const std::string lower = LowerAscii(name);
   return std::binary_search(std::begin(kBuiltInSymbols),
                             std::end(kBuiltInSymbols), std::string_view(lower));
 }
 
+}  // namespace
+
+bool IsSpin2ReservedWord(std::string_view name) {
+  return MayBeReservedWord(name) && FindReservedWord(name);
+}
+
+bool IsSpin2BuiltInSymbol(std::string_view name) {
+  return MayBeBuiltInSymbol(name) && FindBuiltInSymbol(name);
+}
+
+bool IsSpin2NameBytes(std::string_view text) {
+  for (char c : text) {
+    if (!IsSpin2NameByte(c)) return false;
+  }
+  return true;
+}
+
 std::string_view Spin2NameFault(std::string_view name) {
+  return Spin2NameFault(name, IsSpin2NameBytes(name));
+}
+
+std::string_view Spin2NameFault(std::string_view name, bool name_bytes) {
   if (name.empty()) return "it is empty";
   if (!IsAsciiLetter(name.front()) && name.front() != '_') {
     return "a name begins with a letter or _";
   }
   if (name.size() == 1 && name[0] == '_') return "_ alone is no name";
-  for (char c : name) {
-    if (!IsNameByte(c)) return "a name holds only letters, digits and _";
-  }
+  if (!name_bytes) return "a name holds only letters, digits and _";
   if (IsSpin2ReservedWord(name)) return "it is a reserved word";
   return {};
+}
+
+Spin2NameCheck CheckSpin2Name(std::string_view name, bool name_bytes) {
+  // Most constant names begin with a letter, hold only name bytes and are
+  // no word or symbol of Spin2's: told by the gates alone.
+  if (name_bytes && !name.empty() && IsAsciiLetter(name.front()) &&
+      !MayBeReservedWord(name) && !MayBeBuiltInSymbol(name)) {
+    return {};
+  }
+  return {Spin2NameFault(name, name_bytes), IsSpin2BuiltInSymbol(name)};
 }
 
 }  // namespace velmo

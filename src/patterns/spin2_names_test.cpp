@@ -27,7 +27,28 @@ TEST(Spin2NamesTest, NameFaults) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Spin2NameFault(c.name), c.fault) << c.name;
+    // The one look that the block end takes gives the same fault.
+    EXPECT_EQ(CheckSpin2Name(c.name, IsSpin2NameBytes(c.name)).fault, c.fault)
+        << c.name;
   }
+}
+
+// The gates that pass over most names let every fault and symbol through.
+TEST(Spin2NamesTest, OneLookAgreesWithEachCheck) {
+  for (const char* name :
+       {"PathA_", "b1A_0", "clkfreq_", "ClkFreq_", "_clkfreq", "debug_baud",
+        "DEBUG_PIN", "clkfreq", "cat_", "dog_", "_x", "resi0", "org", "wz",
+        "A-B_", "9A_", "_", ""}) {
+    const bool bytes = IsSpin2NameBytes(name);
+    const Spin2NameCheck check = CheckSpin2Name(name, bytes);
+    EXPECT_EQ(check.fault, Spin2NameFault(name)) << name;
+    EXPECT_EQ(check.built_in, IsSpin2BuiltInSymbol(name)) << name;
+  }
+  EXPECT_TRUE(CheckSpin2Name("clkfreq_", true).built_in);
+  EXPECT_FALSE(CheckSpin2Name("clkfreq_x", true).built_in);
+  // A name put together from pieces: its bytes as the caller found them.
+  EXPECT_EQ(CheckSpin2Name("Path_", false).fault,
+            "a name holds only letters, digits and _");
 }
 
 TEST(Spin2NamesTest, ReservedWordsFromFirstToLast) {

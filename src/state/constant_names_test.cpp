@@ -32,14 +32,15 @@ TEST(ConstantNamesTest, TagsNeverHideOrMixUpAName) {
   const std::uint64_t ones = 0xFFFFFFFF00000000ull | low;
   ConstantNames names;
   EXPECT_EQ(names.Add("first_", zeros, 1), nullptr);
-  for (int i = 0; i < 40; ++i) {  // enough for the table to grow twice
+  constexpr int kNames = 1400;  // enough for the table to grow
+  for (int i = 0; i < kNames; ++i) {
     const std::string name = "n" + std::to_string(i);
     EXPECT_EQ(names.Add(name, i % 2 == 0 ? ones : zeros, 10 + i), nullptr);
   }
   const EarlierName* first = names.Add("FIRST_", zeros, 99);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->name, "first_");
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < kNames; ++i) {
     const std::string name = "N" + std::to_string(i);
     const EarlierName* earlier = names.Add(name, i % 2 == 0 ? ones : zeros, 0);
     ASSERT_NE(earlier, nullptr) << name;

@@ -47,6 +47,7 @@ class CountedBlocks : public RunObserver {
   void InstructionLine(RunState& state,
                        const InstructionLineEvent& line) override;
   void BlockClosed(RunState& state, const BlockResult& result) override;
+  bool ObservesMessages() const override { return false; }
 
   const std::vector<CountedLine>& lines() const { return lines_; }
   const std::vector<CountedBlock>& blocks() const { return blocks_; }

@@ -13,8 +13,8 @@ namespace {
 void Tell(RunState& state, std::string_view file, std::int64_t line,
           MessageKind kind, std::string_view message, std::string_view item) {
   state.messages.Write(file, line, kind, message, item);
-  state.observers.Tell<&RunObserver::Message>(
-      state, MessageEvent{file, line, kind, message, item});
+  state.observers.TellMessage(state,
+                              MessageEvent{file, line, kind, message, item});
 }
 
 // Copies `text` to `out` and gives the end.

@@ -51,8 +51,12 @@ class RunObserver {
   // brace comment or a condition ("{", "#" in column 1).
   virtual bool FollowsSpin2Comments() const { return false; }
   // A source line about to be routed (also an empty one), numbered as the
-  // run's place says. True when the next line must be read whole though it
-  // lies outside a block. `bytes` tells where its chosen bytes stand.
+  // run's place says, that may change where the source stands in Spin2's
+  // brace comments and conditions: one that holds a "{" or begins with
+  // "#", one whose bytes do not tell, and every line after one for which
+  // an observer returned true; told only where an observer follows Spin2
+  // comments. True when the next line must be told and read whole though
+  // it lies outside a block. `bytes` tells where its chosen bytes stand.
   virtual bool SourceLine(RunState&, std::string_view, const LineBytes&) {
     return false;
   }
@@ -91,6 +95,9 @@ class RunObserver {
   // block's, and is cleared after every observer has seen it.
   virtual void BlockClosed(RunState&, const BlockResult&) {}
   virtual void Message(RunState&, const MessageEvent&) {}
+  // False for an observer that takes no Message, so that a run whose
+  // observers take none pays no call per message.
+  virtual bool ObservesMessages() const { return true; }
   // The source has been read to its end (or to a Ctrl-Z): `source` can
   // still tell what lies after it.
   virtual void SourceEnded(RunState&, LineReader&) {}
@@ -101,9 +108,14 @@ class RunObserver {
 class RunObservers {
  public:
   void Add(std::unique_ptr<RunObserver> observer) {
+    if (observer->ObservesMessages())
+      message_observers_.push_back(observer.get());
     list_.push_back(std::move(observer));
   }
-  void Clear() { list_.clear(); }
+  void Clear() {
+    message_observers_.clear();
+    list_.clear();
+  }
   bool empty() const { return list_.empty(); }
 
   bool FollowsSpin2Comments() const {
@@ -120,6 +132,10 @@ class RunObservers {
       whole = o->SourceLine(state, line, bytes) || whole;
     return whole;
   }
+  // Tells the observers that observe messages of `message`.
+  void TellMessage(RunState& state, const MessageEvent& message) {
+    if (!message_observers_.empty()) TellMessageEach(state, message);
+  }
   // Tells every observer `Event`, a member of RunObserver:
   // Tell<&RunObserver::BlockClosed>(state, result).
   template <auto Event, typename... Args>
@@ -128,6 +144,11 @@ class RunObservers {
   }
 
  private:
+  [[gnu::noinline]] void TellMessageEach(RunState& state,
+                                         const MessageEvent& message) {
+    for (RunObserver* o : message_observers_) o->Message(state, message);
+  }
+
   // Apart, so that a run without observers inlines only the test.
   template <auto Event, typename... Args>
   [[gnu::noinline]] void TellEach(RunState& state, Args&... args) {
@@ -135,6 +156,7 @@ class RunObservers {
   }
 
   std::vector<std::unique_ptr<RunObserver>> list_;
+  std::vector<RunObserver*> message_observers_;  // of list_, in its order
 };
 
 }  // namespace velmo
