@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 
+#include "base/text.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -162,6 +164,73 @@ Row ParseRow(std::string_view row) {
   return parsed;
 }
 
+#if defined(__SSE2__)
+// A bit for each of the sixteen bytes at `bytes` that is `a`, `b` or `c`.
+unsigned BytesOf(const char* bytes, char a, char b, char c) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  return static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(a)),
+                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(b)),
+                                _mm_cmpeq_epi8(v, _mm_set1_epi8(c))))));
+}
+#endif
+
+// The longest text that ByteMask takes.
+constexpr std::size_t kMaskBytes = 64;
+
+// A bit for each byte of `text` (at most kMaskBytes) that is `a`, `b` or
+// `c`: sixteen bytes at a time where the processor has the instructions,
+// the last sixteen overlapping the ones before them.
+std::uint64_t ByteMask(std::string_view text, char a, char b, char c) {
+  std::uint64_t mask = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  if (text.size() >= 16) {
+    for (; i + 16 <= text.size(); i += 16) {
+      mask |= std::uint64_t{BytesOf(text.data() + i, a, b, c)} << i;
+    }
+    if (i < text.size()) {
+      const std::size_t last = text.size() - 16;
+      mask |= std::uint64_t{BytesOf(text.data() + last, a, b, c)} << last;
+    }
+    return mask;
+  }
+#endif
+  for (; i < text.size(); ++i) {
+    const char x = text[i];
+    mask |= std::uint64_t{x == a || x == b || x == c} << i;
+  }
+  return mask;
+}
+
+// Where a line's first "'", "{" or '"' stands; npos for none. Sixteen
+// bytes at a time where the processor has the instructions, the last
+// sixteen overlapping the ones before them.
+std::size_t FindQuoteBraceOrString(std::string_view text) {
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  if (text.size() >= 16) {
+    for (; at + 16 <= text.size(); at += 16) {
+      const unsigned found = BytesOf(text.data() + at, '\'', '{', '"');
+      if (found != 0) {
+        return at + static_cast<std::size_t>(std::countr_zero(found));
+      }
+    }
+    if (at == text.size()) return std::string_view::npos;
+    const std::size_t last = text.size() - 16;
+    const unsigned found =
+        BytesOf(text.data() + last, '\'', '{', '"') & (0xffffu << (at - last));
+    return found != 0 ? last + static_cast<std::size_t>(std::countr_zero(found))
+                      : std::string_view::npos;
+  }
+#endif
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '\'' || c == '{' || c == '"') return at;
+  }
+  return std::string_view::npos;
+}
+
 // Where a line's comment begins: its first "'" outside strings and brace
 // comments; npos for none. `code`, when given, gets the text before it
 // with each brace comment as one space.
@@ -199,17 +268,14 @@ struct SplitText {
 };
 
 SplitText Split(std::string_view text, std::string& scratch) {
-  const std::size_t quote = text.find('\'');
-  const std::string_view code = text.substr(0, quote);
-  if (code.find('{') == std::string_view::npos &&
-      code.find('"') == std::string_view::npos) {
-    return {code, quote};
+  const std::size_t first = FindQuoteBraceOrString(text);
+  if (first == std::string_view::npos || text[first] == '\'') {
+    return {text.substr(0, first), first};
   }
   scratch.clear();
   const std::size_t comment = CommentStart(text, &scratch);
   return {scratch, comment};
 }
-
 std::uint64_t CommentHash(std::string_view text, std::size_t start) {
   if (start == std::string_view::npos) return 0;
   std::string_view comment = text.substr(start);
@@ -274,31 +340,6 @@ bool IsBlankCode(std::string_view text) {
   return i == text.size() || text[i] == '\'';
 }
 
-bool EqualsLower(std::string_view word, std::string_view lower) {
-  if (word.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    char c = word[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lower[i]) return false;
-  }
-  return true;
-}
-
-// The code's first three words, split at blanks.
-std::array<std::string_view, 3> FirstWords(std::string_view code) {
-  std::array<std::string_view, 3> words;
-  std::size_t at = 0;
-  for (std::string_view& word : words) {
-    while (at < code.size() && (code[at] == ' ' || code[at] == '\t')) ++at;
-    if (at == code.size()) break;
-    std::size_t end = at;
-    while (end < code.size() && code[end] != ' ' && code[end] != '\t') ++end;
-    word = code.substr(at, end - at);
-    at = end;
-  }
-  return words;
-}
-
 // The leading name of a word ("debug(" gives "debug").
 std::string_view NamePart(std::string_view word) {
   std::size_t end = 0;
@@ -314,12 +355,12 @@ bool IsSilentKeyword(std::string_view word) {
       "orgf", "fit", "res", "ditto", "debug", "alignl", "alignw"};
   return std::any_of(
       std::begin(kWords), std::end(kWords),
-      [&](std::string_view lower) { return EqualsLower(word, lower); });
+      [&](std::string_view lower) { return EqualsLowerAscii(word, lower); });
 }
 
 bool IsDataKeyword(std::string_view word) {
-  return EqualsLower(word, "long") || EqualsLower(word, "word") ||
-         EqualsLower(word, "byte") || EqualsLower(word, "file");
+  return EqualsLowerAscii(word, "long") || EqualsLowerAscii(word, "word") ||
+         EqualsLowerAscii(word, "byte") || EqualsLowerAscii(word, "file");
 }
 
 bool EndsContinued(std::string_view code) {
@@ -598,7 +639,8 @@ void CompilerListingReader::ReadTextRow(std::int64_t address,
   // The words matter to a label's line, and to a SKIPF or EXECF.
   const bool may_branch = CodeHasF(text);
   if ((count == 0 && !IsBlankCode(text)) || may_branch) {
-    const std::array<std::string_view, 3> words = FirstWords(code());
+    std::array<std::string_view, 3> words;
+    ListingWords(code(), words);
     continues = count == 0 && EndsContinued(split.code);
     // Only a line that shows no byte beside its text may be a label's.
     if (count == 0 && !continuation && !continues && !words[0].empty() &&
@@ -627,8 +669,8 @@ void CompilerListingReader::RecordBranch(
     std::string_view code, const std::array<std::string_view, 3>& words,
     std::int64_t line, std::int64_t address, std::int64_t bytes) {
   for (const std::string_view word : words) {
-    const bool execf = EqualsLower(word, "execf");
-    if (!execf && !EqualsLower(word, "skipf")) continue;
+    const bool execf = EqualsLowerAscii(word, "execf");
+    if (!execf && !EqualsLowerAscii(word, "skipf")) continue;
     // The operand: the rest of the code after the mnemonic.
     const std::size_t after =
         static_cast<std::size_t>(word.data() - code.data()) + word.size();
@@ -712,8 +754,69 @@ std::string_view ListingCodeOf(std::string_view text, std::string& scratch,
 }
 
 void AppendBareCode(std::string_view code, std::string& out) {
-  for (const char c : code) {
-    if (c != ' ' && c != '\t' && c != '\r') out.push_back(c);
+  const std::size_t start = out.size();
+  out.resize(start + code.size());
+  char* to = out.data() + start;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, the last sixteen overlapping the ones before
+  // them; the bytes that are no blank one by one, a run of sixteen at once.
+  auto keep = [&](std::size_t at, unsigned kept) {
+    if (kept == 0xffffu) {
+      std::memcpy(to, code.data() + at, 16);
+      to += 16;
+      return;
+    }
+    for (; kept != 0; kept &= kept - 1) {
+      *to++ = code[at + static_cast<std::size_t>(std::countr_zero(kept))];
+    }
+  };
+  auto non_blanks = [&](std::size_t at) {
+    return ~BytesOf(code.data() + at, ' ', '\t', '\r') & 0xffffu;
+  };
+  if (code.size() >= 16) {
+    for (; i + 16 <= code.size(); i += 16) keep(i, non_blanks(i));
+    if (i < code.size()) {
+      const std::size_t last = code.size() - 16;
+      keep(last, non_blanks(last) & (0xffffu << (i - last)));
+    }
+    i = code.size();
+  }
+#endif
+  for (; i < code.size(); ++i) {
+    const char c = code[i];
+    if (c != ' ' && c != '\t' && c != '\r') *to++ = c;
+  }
+  out.resize(static_cast<std::size_t>(to - out.data()));
+}
+
+void ListingWords(std::string_view code, std::span<std::string_view> words) {
+  if (code.size() <= kMaskBytes) {
+    // The words from a mask of the blanks: the code of a listing's line
+    // begins and ends in runs of them.
+    const std::uint64_t all =
+        code.size() == kMaskBytes ? ~0ull : (1ull << code.size()) - 1;
+    const std::uint64_t ends = ByteMask(code, ' ', '\t', ' ') | ~all;
+    std::uint64_t rest = ~ends;
+    for (std::string_view& word : words) {
+      if (rest == 0) break;
+      const int at = std::countr_zero(rest);
+      const std::uint64_t from = ~0ull << at;
+      const int end = std::countr_zero(ends & from);
+      word = code.substr(static_cast<std::size_t>(at),
+                         static_cast<std::size_t>(end - at));
+      rest &= end == 64 ? 0 : ~0ull << end;
+    }
+    return;
+  }
+  std::size_t at = 0;
+  for (std::string_view& word : words) {
+    while (at < code.size() && (code[at] == ' ' || code[at] == '\t')) ++at;
+    if (at == code.size()) break;
+    std::size_t end = at;
+    while (end < code.size() && code[end] != ' ' && code[end] != '\t') ++end;
+    word = code.substr(at, end - at);
+    at = end;
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -193,6 +194,10 @@ std::string_view ListingCodeOf(std::string_view text, std::string& scratch,
 // Appends the code to `out` without its blanks: where a macro stood, the
 // listing shows the blanks around it and those of its text.
 void AppendBareCode(std::string_view code, std::string& out);
+
+// The code's first `words.size()` words, split at blanks; those after its
+// last stay as they are.
+void ListingWords(std::string_view code, std::span<std::string_view> words);
 
 // The "##" that a line's code holds, each counted once.
 std::int64_t ListingPrefixMarks(std::string_view code);

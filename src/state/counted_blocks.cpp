@@ -1,5 +1,7 @@
 #include "state/counted_blocks.h"
 
+#include <array>
+
 #include "base/text.h"
 #include "io/compiler_listing.h"
 #include "state/run_state.h"
@@ -7,23 +9,9 @@
 namespace velmo {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// The code's first word, and whether another follows it.
-std::string_view FirstWord(std::string_view code, bool& more) {
-  std::size_t start = 0;
-  while (start < code.size() && IsBlank(code[start])) ++start;
-  std::size_t end = start;
-  while (end < code.size() && !IsBlank(code[end])) ++end;
-  std::size_t next = end;
-  while (next < code.size() && IsBlank(code[next])) ++next;
-  more = next < code.size();
-  return code.substr(start, end - start);
-}
-
+// Whether the word is a call of debug(), in any case.
 bool CallsDebug(std::string_view word) {
-  word = word.substr(0, word.find('('));
-  return LowerAscii(word) == "debug";
+  return EqualsLowerAscii(word.substr(0, word.find('(')), "debug");
 }
 
 // The longs before a column's first mark: its placeholders.
@@ -43,14 +31,14 @@ void CountedBlocks::InstructionLine(RunState& state,
   std::uint64_t comment_hash = 0;
   const std::string_view code =
       ListingCodeOf(line.text, scratch_, comment_hash);
-  bool more = false;
-  const std::string_view word = FirstWord(code, more);
+  std::array<std::string_view, 2> words;
+  ListingWords(code, words);
   const std::size_t code_start = codes_.size();
   AppendBareCode(code, codes_);
   lines_.push_back({state.place.line, line.longs, comment_hash,
                     ListingPrefixMarks(code), code_start,
-                    codes_.size() - code_start, CallsDebug(word),
-                    !word.empty() && !more});
+                    codes_.size() - code_start, CallsDebug(words[0]),
+                    !words[0].empty() && words[1].empty()});
 }
 
 void CountedBlocks::BlockClosed(RunState& state, const BlockResult& result) {
