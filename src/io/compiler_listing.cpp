@@ -646,7 +646,7 @@ void CompilerListingReader::ReadTextRow(std::int64_t address,
     if (count == 0 && !continuation && !continues && !words[0].empty() &&
         NamePart(words[0]).size() == words[0].size()) {
       if (!IsSilentKeyword(words[0])) {
-        listing_.labels.emplace_back(ListingNameHash(words[0]), address);
+        listing_.labels.Add(ListingNameHash(words[0]), address);
         previous_owns_rows_ = !words[1].empty();
         const bool data = IsDataKeyword(words[1]);
         if (previous_owns_rows_ && !data) {
@@ -684,14 +684,6 @@ void CompilerListingReader::RecordBranch(
 
 CompilerListing CompilerListingReader::Finish() {
   GivePending(pending_.size());
-  // By hash; of a name defined more than once, the lowest address.
-  auto& labels = listing_.labels;
-  std::sort(labels.begin(), labels.end());
-  labels.erase(std::unique(labels.begin(), labels.end(),
-                           [](const auto& a, const auto& b) {
-                             return a.first == b.first;
-                           }),
-               labels.end());
   return std::move(listing_);
 }
 
@@ -830,11 +822,49 @@ std::uint64_t ListingNameHash(std::string_view name) {
 }
 
 std::int64_t CompilerListing::LabelAddress(std::string_view name) const {
-  const std::uint64_t hash = ListingNameHash(name);
-  const auto at = std::lower_bound(
-      labels.begin(), labels.end(), hash,
-      [](const auto& label, std::uint64_t h) { return label.first < h; });
-  return at != labels.end() && at->first == hash ? at->second : -1;
+  return labels.Find(ListingNameHash(name));
+}
+
+std::size_t LabelTable::Home(std::uint64_t hash) const {
+  // The high bits of the hash, mixed (Fibonacci hashing).
+  return static_cast<std::size_t>((hash * 0x9e3779b97f4a7c15ull) >> shift_);
+}
+
+void LabelTable::Add(std::uint64_t hash, std::int64_t address) {
+  if (2 * (used_ + 1) > entries_.size()) Grow();
+  const std::size_t mask = entries_.size() - 1;
+  for (std::size_t at = Home(hash);; at = (at + 1) & mask) {
+    Entry& entry = entries_[at];
+    if (entry.address < 0) {
+      entry = {hash, address};
+      ++used_;
+      return;
+    }
+    if (entry.hash == hash) {
+      entry.address = std::min(entry.address, address);
+      return;
+    }
+  }
+}
+
+std::int64_t LabelTable::Find(std::uint64_t hash) const {
+  if (entries_.empty()) return -1;
+  const std::size_t mask = entries_.size() - 1;
+  for (std::size_t at = Home(hash);; at = (at + 1) & mask) {
+    const Entry& entry = entries_[at];
+    if (entry.address < 0) return -1;
+    if (entry.hash == hash) return entry.address;
+  }
+}
+
+void LabelTable::Grow() {
+  const std::vector<Entry> old = std::move(entries_);
+  shift_ = old.empty() ? 64 - 6 : shift_ - 1;
+  entries_.assign(std::size_t{1} << (64 - shift_), Entry{});
+  used_ = 0;
+  for (const Entry& entry : old) {
+    if (entry.address >= 0) Add(entry.hash, entry.address);
+  }
 }
 
 std::string ListingCode(std::string_view text) {

@@ -86,6 +86,30 @@ struct KeptRange {
   std::int64_t offset;
 };
 
+// Every label's name (hashed, without regard to case) and hub address; of
+// a name defined more than once (a local label), the lowest address. A
+// listing defines a label every few lines and a check looks up only those
+// that EXECF operands name: a table by hash, with open addressing, costs
+// less than a sorted list.
+class LabelTable {
+ public:
+  void Add(std::uint64_t hash, std::int64_t address);
+  // The address of the name of hash `hash`; -1 when there is none.
+  std::int64_t Find(std::uint64_t hash) const;
+
+ private:
+  struct Entry {
+    std::uint64_t hash = 0;
+    std::int64_t address = -1;  // -1: a free entry
+  };
+  std::size_t Home(std::uint64_t hash) const;
+  void Grow();
+
+  std::vector<Entry> entries_;  // a power of two of them, or none
+  std::size_t used_ = 0;
+  int shift_ = 64;
+};
+
 struct CompilerListing {
   // Their lines are kept only without a selection.
   std::vector<ListedFile> files;
@@ -97,10 +121,7 @@ struct CompilerListing {
   std::vector<ListedBranch> branches;
   // The code of every line kept, one after the other.
   std::string codes;
-  // Every label's name (hashed, without regard to case) and hub address,
-  // by hash; of a name defined more than once (a local label), the lowest
-  // address.
-  std::vector<std::pair<std::uint64_t, std::int64_t>> labels;
+  LabelTable labels;
   // 0 when every row was a listing row; else the first that was not.
   std::int64_t foreign_row = 0;
   std::int64_t rows = 0;
