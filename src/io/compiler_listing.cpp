@@ -517,6 +517,28 @@ void CompilerListingReader::GivePending(std::size_t rows) {
                  pending_.begin() + static_cast<std::ptrdiff_t>(rows));
 }
 
+void CompilerListingReader::TakePending(std::int64_t count,
+                                        std::string_view text) {
+  // Which of the bytes rows since the last text row lead up to this one;
+  // the rest are the previous line's.
+  const std::size_t waiting = pending_.size();
+  std::size_t own = 0;
+  if (count > 0) {
+    if (previous_file_ < 0 || previous_complete_ || !previous_owns_rows_) {
+      own = waiting;
+    } else if (previous_rows_ >= 0) {
+      own =
+          waiting - std::min(waiting, static_cast<std::size_t>(previous_rows_));
+    } else {
+      own = static_cast<std::size_t>(std::min<std::int64_t>(
+          static_cast<std::int64_t>(waiting),
+          std::min(ListingPrefixMarks(Split(text, scratch_).code),
+                   kMostPrefixes)));
+    }
+  }
+  GivePending(waiting - own);
+}
+
 void CompilerListingReader::SwitchFile(std::int64_t line,
                                        std::string_view name) {
   const auto [entry, added] =
@@ -562,6 +584,7 @@ void CompilerListingReader::ReadTextRow(std::int64_t address,
   if (text.starts_with("#line ")) {
     GivePending(pending_.size());
     previous_file_ = -1;
+    previous_kept_ = false;
     previous_branch_ = -1;
     const std::size_t quote = text.find('"');
     const std::size_t close = text.rfind('"');
@@ -590,32 +613,25 @@ void CompilerListingReader::ReadTextRow(std::int64_t address,
     return split.code;
   };
 
-  // Which of the bytes rows since the last text row lead up to this one.
-  const std::size_t waiting = pending_.size();
-  std::size_t own = 0;
-  if (count > 0) {
-    if (previous_file_ < 0 || previous_complete_ || !previous_owns_rows_) {
-      own = waiting;
-    } else if (previous_rows_ >= 0) {
-      own =
-          waiting - std::min(waiting, static_cast<std::size_t>(previous_rows_));
-    } else {
-      own = static_cast<std::size_t>(std::min<std::int64_t>(
-          static_cast<std::int64_t>(waiting),
-          std::min(ListingPrefixMarks(code()), kMostPrefixes)));
-    }
-  }
-  GivePending(waiting - own);
-
   const std::int64_t line = next_line_++;
+  ListedLine* const listed = Slot(file_, line);
+  // The words matter to a label's line, and to a SKIPF or EXECF.
+  const bool may_branch = CodeHasF(text);
+  std::int64_t bytes = count;
+  std::int64_t first = address;
+  if (!pending_.empty()) {
+    // Bytes rows matter to a kept line or a branch: the previous line's,
+    // or this line's when it shows bytes beside its text.
+    if (previous_kept_ || previous_branch_ >= 0 ||
+        (count > 0 && (listed != nullptr || may_branch))) {
+      TakePending(count, text);
+      for (const Bytes& prefix : pending_) bytes += prefix.count;
+      if (!pending_.empty()) first = pending_.front().address;
+    }
+    pending_.clear();
+  }
   const bool continuation = previous_continues_ && previous_file_ == file_ &&
                             previous_line_ == line - 1;
-  std::int64_t bytes = count;
-  for (const Bytes& prefix : pending_) bytes += prefix.count;
-  const std::int64_t first =
-      pending_.empty() ? address : pending_.front().address;
-  pending_.clear();
-  ListedLine* const listed = Slot(file_, line);
   if (listed != nullptr) {
     listed->shown = true;
     listed->continued = continuation;
@@ -636,8 +652,6 @@ void CompilerListingReader::ReadTextRow(std::int64_t address,
   previous_owns_rows_ = false;
   previous_rows_ = -1;
   bool continues = false;
-  // The words matter to a label's line, and to a SKIPF or EXECF.
-  const bool may_branch = CodeHasF(text);
   if ((count == 0 && !IsBlankCode(text)) || may_branch) {
     std::array<std::string_view, 3> words;
     ListingWords(code(), words);
@@ -661,6 +675,7 @@ void CompilerListingReader::ReadTextRow(std::int64_t address,
   }
   previous_file_ = file_;
   previous_line_ = line;
+  previous_kept_ = listed != nullptr;
   previous_complete_ = count > 0;
   previous_continues_ = continues;
 }

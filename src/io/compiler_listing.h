@@ -158,6 +158,9 @@ class CompilerListingReader {
   void SwitchFile(std::int64_t line, std::string_view name);
   // Gives the first `rows` of the bytes rows waiting to the previous line.
   void GivePending(std::size_t rows);
+  // Gives the previous line the bytes rows waiting that are its own, before
+  // the text row `text` that shows `count` bytes.
+  void TakePending(std::int64_t count, std::string_view text);
   void RecordBranch(std::string_view code,
                     const std::array<std::string_view, 3>& words,
                     std::int64_t line, std::int64_t address,
@@ -183,6 +186,7 @@ class CompilerListingReader {
   // text, and what the bytes rows after it may hold.
   std::int64_t previous_line_ = 0;
   std::int64_t previous_file_ = -1;
+  bool previous_kept_ = false;  // whether Slot gave its line
   bool previous_complete_ = true;
   bool previous_owns_rows_ = false;
   std::int64_t previous_rows_ = -1;  // its own rows when known
