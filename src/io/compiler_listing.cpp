@@ -303,15 +303,22 @@ bool CodeHasF(std::string_view text) {
   const __m128i f_byte = _mm_set1_epi8('f');
   const __m128i quote_byte = _mm_set1_epi8('\'');
   const __m128i case_bit = _mm_set1_epi8(0x20);
-  for (; i + 16 <= text.size(); i += 16) {
+  // The last sixteen overlap the ones before them, which are left out.
+  for (; text.size() >= 16; i += 16) {
+    const bool last = i + 16 >= text.size();
+    const std::size_t at = last ? text.size() - 16 : i;
     const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-    const unsigned f = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_cmpeq_epi8(_mm_or_si128(bytes, case_bit), f_byte)));
-    const unsigned quote = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote_byte)));
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const unsigned seen = 0xffffu << (i - at);
+    const unsigned f = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+                           _mm_or_si128(bytes, case_bit), f_byte))) &
+                       seen;
+    const unsigned quote = static_cast<unsigned>(_mm_movemask_epi8(
+                               _mm_cmpeq_epi8(bytes, quote_byte))) &
+                           seen;
     if (quote != 0) return (f & ((quote & (~quote + 1)) - 1)) != 0;
     if (f != 0) return true;
+    if (last) return false;
   }
 #endif
   for (; std::endian::native == std::endian::little && i + 8 <= text.size();
@@ -604,6 +611,38 @@ void CompilerListingReader::ReadTextRow(std::int64_t address,
     GivePending(pending_.size());
     return;
   }
+  const std::int64_t line = next_line_++;
+  ListedLine* const listed = Slot(file_, line);
+  // The words matter to a label's line, and to a SKIPF or EXECF.
+  const bool may_branch = CodeHasF(text);
+  if (listed == nullptr && !may_branch && (count > 0 || IsBlankCode(text)) &&
+      (pending_.empty() || (!previous_kept_ && previous_branch_ < 0))) {
+    // Most rows: a line not kept, neither a label's nor a branch's, after
+    // one not kept.
+    pending_.clear();
+    previous_branch_ = -1;
+    previous_owns_rows_ = false;
+    previous_rows_ = -1;
+    EndTextRow(line, false, count, false);
+    return;
+  }
+  ReadCodeRow(address, count, text, line, listed, may_branch);
+}
+
+void CompilerListingReader::EndTextRow(std::int64_t line, bool kept,
+                                       std::int64_t count, bool continues) {
+  previous_file_ = file_;
+  previous_line_ = line;
+  previous_kept_ = kept;
+  previous_complete_ = count > 0;
+  previous_continues_ = continues;
+}
+
+void CompilerListingReader::ReadCodeRow(std::int64_t address,
+                                        std::int64_t count,
+                                        std::string_view text,
+                                        std::int64_t line, ListedLine* listed,
+                                        bool may_branch) {
   // The code is split off only where something needs it.
   SplitText split{};
   bool split_done = false;
@@ -613,10 +652,6 @@ void CompilerListingReader::ReadTextRow(std::int64_t address,
     return split.code;
   };
 
-  const std::int64_t line = next_line_++;
-  ListedLine* const listed = Slot(file_, line);
-  // The words matter to a label's line, and to a SKIPF or EXECF.
-  const bool may_branch = CodeHasF(text);
   std::int64_t bytes = count;
   std::int64_t first = address;
   if (!pending_.empty()) {
@@ -673,11 +708,7 @@ void CompilerListingReader::ReadTextRow(std::int64_t address,
     RecordBranch(split.code, words, line, bytes > 0 || count == 0 ? first : -1,
                  bytes);
   }
-  previous_file_ = file_;
-  previous_line_ = line;
-  previous_kept_ = listed != nullptr;
-  previous_complete_ = count > 0;
-  previous_continues_ = continues;
+  EndTextRow(line, listed != nullptr, count, continues);
 }
 
 void CompilerListingReader::RecordBranch(

@@ -155,6 +155,13 @@ class CompilerListingReader {
   };
   void ReadTextRow(std::int64_t address, std::int64_t count,
                    std::string_view text);
+  // A text row whose line is kept, or holds words that matter.
+  void ReadCodeRow(std::int64_t address, std::int64_t count,
+                   std::string_view text, std::int64_t line, ListedLine* listed,
+                   bool may_branch);
+  // What the next text row needs of this one, the line `line`.
+  void EndTextRow(std::int64_t line, bool kept, std::int64_t count,
+                  bool continues);
   void SwitchFile(std::int64_t line, std::string_view name);
   // Gives the first `rows` of the bytes rows waiting to the previous line.
   void GivePending(std::size_t rows);
