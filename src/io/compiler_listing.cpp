@@ -675,7 +675,7 @@ void CompilerListingReader::ReadCodeRow(std::int64_t address,
         std::min<std::int64_t>(ListingPrefixMarks(split.code), 255));
     listed->comment_hash = CommentHash(text, split.comment);
     listed->code_start = listing_.codes.size();
-    AppendBareCode(split.code, listing_.codes);
+    listing_.codes.append(split.code);
     listed->code_size = listing_.codes.size() - listed->code_start;
     if (listed->address < 0 && (bytes > 0 || count == 0)) {
       listed->address = Narrow(first);

@@ -43,7 +43,7 @@ struct ListedLine {
   std::int32_t address = -1;
   // ListingCommentHash of the line's text.
   std::uint64_t comment_hash = 0;
-  // Its code without blanks (AppendBareCode), in CompilerListing::codes.
+  // Its code (ListingCode), in CompilerListing::codes.
   std::size_t code_start = 0;
   std::size_t code_size = 0;
 
@@ -130,7 +130,7 @@ struct CompilerListing {
   const ListedLine* Line(std::size_t file, std::int64_t line) const;
   // The hub address of the label `name`; -1 when there is none.
   std::int64_t LabelAddress(std::string_view name) const;
-  // The line's code, blanks left out.
+  // The line's code (ListingCode).
   std::string_view Code(const ListedLine& line) const {
     return std::string_view(codes).substr(line.code_start, line.code_size);
   }

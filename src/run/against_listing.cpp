@@ -56,6 +56,17 @@ std::string Cause(const CompilerListing& listing, const ListedLine* listed,
   return "";
 }
 
+// Whether the listing's code of a line could be the source's (both as
+// ListingCode gives them): the same, or, without blanks, what macros could
+// make of it.
+bool CodeFits(std::string_view source, std::string_view listed) {
+  if (source == listed) return true;
+  std::string bare_source, bare_listed;
+  AppendBareCode(source, bare_source);
+  AppendBareCode(listed, bare_listed);
+  return MacrosCouldMake(bare_source, bare_listed);
+}
+
 class Comparison {
  public:
   Comparison(RunState& state, const CountedBlocks& counted,
@@ -75,7 +86,7 @@ class Comparison {
         const CountedLine& line = lines_[i];
         const ListedLine* listed = listing_.Line(source_, line.line);
         if (listed == nullptr || listed->comment_hash != line.comment_hash ||
-            !MacrosCouldMake(counted_.Code(line), listing_.Code(*listed))) {
+            !CodeFits(counted_.Code(line), listing_.Code(*listed))) {
           return line.line;
         }
       }

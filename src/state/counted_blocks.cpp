@@ -34,7 +34,7 @@ void CountedBlocks::InstructionLine(RunState& state,
   std::array<std::string_view, 2> words;
   ListingWords(code, words);
   const std::size_t code_start = codes_.size();
-  AppendBareCode(code, codes_);
+  codes_.append(code);
   lines_.push_back({state.place.line, line.longs, comment_hash,
                     ListingPrefixMarks(code), code_start,
                     codes_.size() - code_start, CallsDebug(words[0]),

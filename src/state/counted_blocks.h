@@ -21,7 +21,7 @@ struct CountedLine {
   std::uint64_t comment_hash;
   // The "##" in its code, brace comments left out.
   std::int64_t code_marks;
-  // Its code without blanks, in CountedBlocks::codes().
+  // Its code (ListingCode), in CountedBlocks::codes().
   std::size_t code_start;
   std::size_t code_size;
   bool debug;        // its code calls debug()
