@@ -387,18 +387,35 @@ bool IsSource(std::string_view name, std::string_view source) {
   return Lower(base(name)) == Lower(base(source));
 }
 
+// The last of `ranges` that begins at or before the line `line`; npos
+// for none.
+std::size_t RangeBefore(const std::vector<KeptRange>& ranges,
+                        std::int64_t line) {
+  const auto after = std::upper_bound(
+      ranges.begin(), ranges.end(), line,
+      [](std::int64_t n, const KeptRange& range) { return n < range.first; });
+  return after == ranges.begin()
+             ? std::string_view::npos
+             : static_cast<std::size_t>(after - ranges.begin() - 1);
+}
+
+// The kept line `line` of the range `range`, or null.
+const ListedLine* LineOfRange(const KeptRange& range,
+                              const std::vector<ListedLine>& lines,
+                              std::int64_t line) {
+  if (line < range.first || line > range.last) return nullptr;
+  return &lines[static_cast<std::size_t>(range.offset + line - range.first)];
+}
+
 }  // namespace
 
 const ListedLine* KeptLine(const std::vector<KeptRange>& ranges,
                            const std::vector<ListedLine>& lines,
                            std::int64_t line) {
-  const auto after = std::upper_bound(
-      ranges.begin(), ranges.end(), line,
-      [](std::int64_t n, const KeptRange& range) { return n < range.first; });
-  if (after == ranges.begin()) return nullptr;
-  const KeptRange& range = *(after - 1);
-  if (line > range.last) return nullptr;
-  return &lines[static_cast<std::size_t>(range.offset + line - range.first)];
+  const std::size_t range = RangeBefore(ranges, line);
+  return range == std::string_view::npos
+             ? nullptr
+             : LineOfRange(ranges[range], lines, line);
 }
 
 const ListedLine* CompilerListing::Line(std::size_t file,
@@ -406,7 +423,14 @@ const ListedLine* CompilerListing::Line(std::size_t file,
   const ListedLine* listed = nullptr;
   if (!kept_ranges.empty()) {
     if (static_cast<std::int64_t>(file) != source_file) return nullptr;
-    listed = KeptLine(kept_ranges, kept_lines, line);
+    // Lines are mostly looked up in order: the range of the last first.
+    listed = LineOfRange(kept_ranges[last_range], kept_lines, line);
+    if (listed == nullptr) {
+      const std::size_t range = RangeBefore(kept_ranges, line);
+      if (range == std::string_view::npos) return nullptr;
+      last_range = range;
+      listed = LineOfRange(kept_ranges[range], kept_lines, line);
+    }
   } else if (file < files.size() && line >= 1 &&
              static_cast<std::size_t>(line) <= files[file].lines.size()) {
     listed = &files[file].lines[static_cast<std::size_t>(line - 1)];

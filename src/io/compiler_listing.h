@@ -125,6 +125,8 @@ struct CompilerListing {
   // 0 when every row was a listing row; else the first that was not.
   std::int64_t foreign_row = 0;
   std::int64_t rows = 0;
+  // The kept range of the line that Line found last.
+  mutable std::size_t last_range = 0;
 
   // The line, or null when the listing does not show it.
   const ListedLine* Line(std::size_t file, std::int64_t line) const;
