@@ -90,8 +90,9 @@ bool ColumnsFit(const char* columns, std::int64_t& bytes) {
   // Each byte's first digit: columns 10, 13, 16 and 19.
   constexpr unsigned kFirstDigits = 1u << 5 | 1u << 8 | 1u << 11 | 1u << 14;
   const unsigned digits = ~blanks & 0xffffu;
-  bytes = ((digits >> 5) & 1) + ((digits >> 8) & 1) + ((digits >> 11) & 1) +
-          ((digits >> 14) & 1);
+  // The first digits, three bits apart from bit 0, summed in bits 9 to 11
+  // of one product.
+  bytes = (((digits & kFirstDigits) >> 5) * 0x249u >> 9) & 7u;
   return fitting == 0xffffu && (blanks & kBlanks) == kBlanks &&
          ((digits ^ (digits >> 1)) & kFirstDigits) == 0 &&
          columns[kBar - 1] == ' ';
@@ -777,19 +778,26 @@ CompilerListing ReadCompilerListing(InputFile& file,
   for (;;) {
     const std::size_t got = file.Read(buffer.data(), buffer.size());
     if (got == 0) break;
-    std::string_view chunk(buffer.data(), got);
-    for (std::size_t end = chunk.find('\n'); end != std::string_view::npos;
-         end = chunk.find('\n')) {
-      if (partial.empty()) {
-        reader.ReadRow(chunk.substr(0, end));
-      } else {
-        partial.append(chunk.substr(0, end));
-        reader.ReadRow(partial);
-        partial.clear();
-      }
-      chunk.remove_prefix(end + 1);
+    const char* at = buffer.data();
+    const char* const end = at + got;
+    auto next_end = [&] {
+      return static_cast<const char*>(
+          std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+    };
+    const char* row_end = next_end();
+    if (row_end != nullptr && !partial.empty()) {
+      partial.append(at, static_cast<std::size_t>(row_end - at));
+      reader.ReadRow(partial);
+      partial.clear();
+      at = row_end + 1;
+      row_end = next_end();
     }
-    partial.append(chunk);
+    for (; row_end != nullptr; row_end = next_end()) {
+      reader.ReadRow(
+          std::string_view(at, static_cast<std::size_t>(row_end - at)));
+      at = row_end + 1;
+    }
+    partial.append(at, static_cast<std::size_t>(end - at));
   }
   if (!partial.empty()) reader.ReadRow(partial);
   return reader.Finish();
