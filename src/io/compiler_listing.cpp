@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 #include "base/text.h"
 
@@ -291,6 +292,10 @@ std::uint64_t CommentHash(std::string_view text, std::size_t start) {
   return hash | 1;  // never 0, which stands for no comment
 }
 
+std::size_t CountTrailingZeros(unsigned bits) {
+  return static_cast<std::size_t>(std::countr_zero(bits));
+}
+
 // Whether the code of `text`, before its first "'", holds an "f" or an
 // "F": sixteen or eight bytes at a time, for every row of a listing.
 bool CodeHasF(std::string_view text) {
@@ -301,25 +306,25 @@ bool CodeHasF(std::string_view text) {
   std::size_t i = 0;
 #if defined(__SSE2__)
   // Sixteen bytes at a time where the processor has the instructions.
-  const __m128i f_byte = _mm_set1_epi8('f');
-  const __m128i quote_byte = _mm_set1_epi8('\'');
-  const __m128i case_bit = _mm_set1_epi8(0x20);
-  // The last sixteen overlap the ones before them, which are left out.
-  for (; text.size() >= 16; i += 16) {
-    const bool last = i + 16 >= text.size();
-    const std::size_t at = last ? text.size() - 16 : i;
+  // The first of the bytes "f", "F" and "'" tells: one mask a time.
+  auto first_f_or_quote = [&](std::size_t at) {
     const __m128i bytes =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-    const unsigned seen = 0xffffu << (i - at);
-    const unsigned f = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-                           _mm_or_si128(bytes, case_bit), f_byte))) &
-                       seen;
-    const unsigned quote = static_cast<unsigned>(_mm_movemask_epi8(
-                               _mm_cmpeq_epi8(bytes, quote_byte))) &
-                           seen;
-    if (quote != 0) return (f & ((quote & (~quote + 1)) - 1)) != 0;
-    if (f != 0) return true;
-    if (last) return false;
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)),
+                                    _mm_set1_epi8('f')),
+                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')))));
+  };
+  if (text.size() >= 16) {
+    for (; i + 16 <= text.size(); i += 16) {
+      const unsigned found = first_f_or_quote(i);
+      if (found != 0) return text[i + CountTrailingZeros(found)] != '\'';
+    }
+    if (i == text.size()) return false;
+    // The last sixteen overlap the ones before them, which are left out.
+    const std::size_t last = text.size() - 16;
+    const unsigned found = first_f_or_quote(last) & (0xffffu << (i - last));
+    return found != 0 && text[last + CountTrailingZeros(found)] != '\'';
   }
 #endif
   for (; std::endian::native == std::endian::little && i + 8 <= text.size();
@@ -450,18 +455,11 @@ CompilerListingReader::CompilerListingReader(ListingSelection selection)
 }
 
 ListedLine* CompilerListingReader::Slot(std::int64_t file, std::int64_t line) {
-  // Most rows are of lines between the kept ranges or in the current one.
-  const std::vector<KeptRange>& ranges = listing_.kept_ranges;
-  if (file >= 0 && file == listing_.source_file && range_ < ranges.size() &&
-      line >= 1) {
-    const KeptRange& range = ranges[range_];
-    if (line >= range.first && line <= range.last) {
-      return &listing_.kept_lines[static_cast<std::size_t>(range.offset + line -
-                                                           range.first)];
-    }
-    if (line < range.first && (range_ == 0 || line > ranges[range_ - 1].last)) {
-      return nullptr;
-    }
+  // Most rows are of lines in the window of the last kept range looked at,
+  // or of the gap before it.
+  if (file == listing_.source_file && line >= window_first_ &&
+      line <= window_last_) {
+    return window_ == nullptr ? nullptr : window_ + (line - window_first_);
   }
   return FindSlot(file, line);
 }
@@ -491,10 +489,19 @@ ListedLine* CompilerListingReader::FindSlot(std::int64_t file,
     if (range_ > 0) --range_;
   }
   while (range_ < ranges.size() && ranges[range_].last < line) ++range_;
-  if (range_ == ranges.size() || line < ranges[range_].first) return nullptr;
+  window_first_ = range_ == 0 ? 1 : ranges[range_ - 1].last + 1;
+  if (range_ == ranges.size() || line < ranges[range_].first) {
+    window_last_ = range_ == ranges.size()
+                       ? std::numeric_limits<std::int64_t>::max()
+                       : ranges[range_].first - 1;
+    window_ = nullptr;
+    return nullptr;
+  }
   const KeptRange& range = ranges[range_];
-  return &listing_.kept_lines[static_cast<std::size_t>(range.offset + line -
-                                                       range.first)];
+  window_first_ = range.first;
+  window_last_ = range.last;
+  window_ = &listing_.kept_lines[static_cast<std::size_t>(range.offset)];
+  return window_ + (line - range.first);
 }
 
 void CompilerListingReader::ReadRow(std::string_view text) {

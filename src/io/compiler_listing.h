@@ -201,6 +201,11 @@ class CompilerListingReader {
   std::int64_t previous_rows_ = -1;  // its own rows when known
   bool previous_continues_ = false;
   std::size_t range_ = 0;  // the kept range that the last line looked at
+  // The source's lines `window_first_` to `window_last_` are those of
+  // `range_` (kept from `window_` on), or the gap before it (null).
+  std::int64_t window_first_ = 1;
+  std::int64_t window_last_ = 0;
+  ListedLine* window_ = nullptr;
   // The branch that the previous text row holds; -1 for none.
   std::int64_t previous_branch_ = -1;
 };
