@@ -366,6 +366,8 @@ bool IsSilentKeyword(std::string_view word) {
   static constexpr std::string_view kWords[] = {
       "dat",  "con", "var", "obj",   "pub",   "pri",    "org",   "orgh",
       "orgf", "fit", "res", "ditto", "debug", "alignl", "alignw"};
+  // Most words are longer, as most labels are.
+  if (word.size() < 3 || word.size() > 6) return false;
   return std::any_of(
       std::begin(kWords), std::end(kWords),
       [&](std::string_view lower) { return EqualsLowerAscii(word, lower); });
@@ -411,6 +413,28 @@ const ListedLine* LineOfRange(const KeptRange& range,
                               std::int64_t line) {
   if (line < range.first || line > range.last) return nullptr;
   return &lines[static_cast<std::size_t>(range.offset + line - range.first)];
+}
+
+// The bytes a mask of line ends covers.
+constexpr std::size_t kLineEndBlock = 64;
+
+// A bit for each "\n" among the kLineEndBlock bytes at `block`.
+std::uint64_t LineEnds(const char* block) {
+  std::uint64_t ends = 0;
+#if defined(__SSE2__)
+  for (std::size_t i = 0; i < kLineEndBlock; i += 16) {
+    const __m128i v =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i));
+    ends |= std::uint64_t{static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))))}
+            << i;
+  }
+#else
+  for (std::size_t i = 0; i < kLineEndBlock; ++i) {
+    ends |= std::uint64_t{block[i] == '\n'} << i;
+  }
+#endif
+  return ends;
 }
 
 }  // namespace
@@ -617,26 +641,30 @@ void CompilerListingReader::SwitchFile(std::int64_t line,
   next_line_ = line;
 }
 
+void CompilerListingReader::ReadLineMarker(std::string_view text) {
+  GivePending(pending_.size());
+  previous_file_ = -1;
+  previous_kept_ = false;
+  previous_branch_ = -1;
+  const std::size_t quote = text.find('"');
+  const std::size_t close = text.rfind('"');
+  std::int64_t line = 0;
+  for (std::size_t i = 6; i < text.size() && text[i] >= '0' && text[i] <= '9';
+       ++i) {
+    line = line * 10 + (text[i] - '0');
+  }
+  if (quote == std::string_view::npos || close <= quote || line < 1) {
+    if (listing_.foreign_row == 0) listing_.foreign_row = listing_.rows;
+    return;
+  }
+  SwitchFile(line, text.substr(quote + 1, close - quote - 1));
+}
+
 void CompilerListingReader::ReadTextRow(std::int64_t address,
                                         std::int64_t count,
                                         std::string_view text) {
   if (text.starts_with("#line ")) {
-    GivePending(pending_.size());
-    previous_file_ = -1;
-    previous_kept_ = false;
-    previous_branch_ = -1;
-    const std::size_t quote = text.find('"');
-    const std::size_t close = text.rfind('"');
-    std::int64_t line = 0;
-    for (std::size_t i = 6; i < text.size() && text[i] >= '0' && text[i] <= '9';
-         ++i) {
-      line = line * 10 + (text[i] - '0');
-    }
-    if (quote == std::string_view::npos || close <= quote || line < 1) {
-      if (listing_.foreign_row == 0) listing_.foreign_row = listing_.rows;
-      return;
-    }
-    SwitchFile(line, text.substr(quote + 1, close - quote - 1));
+    ReadLineMarker(text);
     return;
   }
   if (file_ < 0) {
@@ -780,29 +808,39 @@ CompilerListing ReadCompilerListing(std::string_view text,
 CompilerListing ReadCompilerListing(InputFile& file,
                                     ListingSelection selection) {
   CompilerListingReader reader(std::move(selection));
-  std::string buffer(1 << 18, '\0');
+  // The line ends are found kLineEndBlock bytes at a time, the last block
+  // reaching past the bytes read: the buffer holds that many more.
+  constexpr std::size_t kRead = 1 << 18;
+  std::string buffer(kRead + kLineEndBlock, '\0');
   std::string partial;
   for (;;) {
-    const std::size_t got = file.Read(buffer.data(), buffer.size());
+    const std::size_t got = file.Read(buffer.data(), kRead);
     if (got == 0) break;
     const char* at = buffer.data();
     const char* const end = at + got;
-    auto next_end = [&] {
-      return static_cast<const char*>(
-          std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
-    };
-    const char* row_end = next_end();
-    if (row_end != nullptr && !partial.empty()) {
+    if (!partial.empty()) {
+      const char* row_end =
+          static_cast<const char*>(std::memchr(at, '\n', got));
+      if (row_end == nullptr) {
+        partial.append(at, got);
+        continue;
+      }
       partial.append(at, static_cast<std::size_t>(row_end - at));
       reader.ReadRow(partial);
       partial.clear();
       at = row_end + 1;
-      row_end = next_end();
     }
-    for (; row_end != nullptr; row_end = next_end()) {
-      reader.ReadRow(
-          std::string_view(at, static_cast<std::size_t>(row_end - at)));
-      at = row_end + 1;
+    // Each block's line ends, as bits, then each row that ends there.
+    for (const char* block = at; block < end; block += kLineEndBlock) {
+      const std::size_t left = static_cast<std::size_t>(end - block);
+      std::uint64_t ends = LineEnds(block);
+      if (left < kLineEndBlock) ends &= (std::uint64_t{1} << left) - 1;
+      for (; ends != 0; ends &= ends - 1) {
+        const char* row_end = block + std::countr_zero(ends);
+        reader.ReadRow(
+            std::string_view(at, static_cast<std::size_t>(row_end - at)));
+        at = row_end + 1;
+      }
     }
     partial.append(at, static_cast<std::size_t>(end - at));
   }

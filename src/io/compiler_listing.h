@@ -157,6 +157,8 @@ class CompilerListingReader {
   };
   void ReadTextRow(std::int64_t address, std::int64_t count,
                    std::string_view text);
+  // A row "#line N "FILE"".
+  void ReadLineMarker(std::string_view text);
   // A text row whose line is kept, or holds words that matter.
   void ReadCodeRow(std::int64_t address, std::int64_t count,
                    std::string_view text, std::int64_t line, ListedLine* listed,
