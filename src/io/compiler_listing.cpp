@@ -42,10 +42,17 @@ std::int32_t Narrow(std::int64_t n) { return static_cast<std::int32_t>(n); }
 
 int HexDigit(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
 
-bool IsNameByte(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
-         (c >= 'A' && c <= 'Z') || c == '_' || c == '.' || c == ':';
-}
+constexpr std::array<bool, 256> kNameBytes = [] {
+  std::array<bool, 256> name{};
+  for (int c = 0; c < 256; ++c) {
+    name[static_cast<std::size_t>(c)] =
+        (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+        (c >= 'A' && c <= 'Z') || c == '_' || c == '.' || c == ':';
+  }
+  return name;
+}();
+
+bool IsNameByte(char c) { return kNameBytes[static_cast<unsigned char>(c)]; }
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
@@ -353,11 +360,17 @@ bool IsBlankCode(std::string_view text) {
   return i == text.size() || text[i] == '\'';
 }
 
-// The leading name of a word ("debug(" gives "debug").
-std::string_view NamePart(std::string_view word) {
-  std::size_t end = 0;
-  while (end < word.size() && IsNameByte(word[end])) ++end;
-  return word.substr(0, end);
+// Whether each byte of `word` may stand in a name; `hash` gets its
+// ListingNameHash, in the same pass.
+bool HashName(std::string_view word, std::uint64_t& hash) {
+  hash = 14695981039346656037ull;  // FNV-1a
+  bool name = true;
+  for (const char c : word) {
+    name &= IsNameByte(c);
+    hash =
+        (hash ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211ull;
+  }
+  return name;
 }
 
 // Words that begin a line with no label and that emit nothing beside
@@ -749,13 +762,18 @@ void CompilerListingReader::ReadCodeRow(std::int64_t address,
   bool continues = false;
   if ((count == 0 && !IsBlankCode(text)) || may_branch) {
     std::array<std::string_view, 3> words;
-    ListingWords(code(), words);
+    code();
+    // A code that is the text's own, before its first "'", and holds no
+    // "f" names no SKIPF or EXECF: the third word does not matter.
+    const bool branch_words = may_branch || split.code.data() != text.data();
+    ListingWords(split.code, std::span(words).first(branch_words ? 3 : 2));
     continues = count == 0 && EndsContinued(split.code);
     // Only a line that shows no byte beside its text may be a label's.
+    std::uint64_t hash = 0;
     if (count == 0 && !continuation && !continues && !words[0].empty() &&
-        NamePart(words[0]).size() == words[0].size()) {
+        HashName(words[0], hash)) {
       if (!IsSilentKeyword(words[0])) {
-        listing_.labels.Add(ListingNameHash(words[0]), address);
+        listing_.labels.Add(hash, address);
         previous_owns_rows_ = !words[1].empty();
         const bool data = IsDataKeyword(words[1]);
         if (previous_owns_rows_ && !data) {
@@ -765,8 +783,10 @@ void CompilerListingReader::ReadCodeRow(std::int64_t address,
         if (listed != nullptr) listed->labelled_data = data;
       }
     }
-    RecordBranch(split.code, words, line, bytes > 0 || count == 0 ? first : -1,
-                 bytes);
+    if (branch_words) {
+      RecordBranch(split.code, words, line,
+                   bytes > 0 || count == 0 ? first : -1, bytes);
+    }
   }
   EndTextRow(line, listed != nullptr, count, continues);
 }
@@ -936,11 +956,8 @@ void ListingWords(std::string_view code, std::span<std::string_view> words) {
 }
 
 std::uint64_t ListingNameHash(std::string_view name) {
-  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-  for (char c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  }
+  std::uint64_t hash = 0;
+  HashName(name, hash);
   return hash;
 }
 
