@@ -541,6 +541,35 @@ ListedLine* CompilerListingReader::FindSlot(std::int64_t file,
   return window_ + (line - range.first);
 }
 
+void CompilerListingReader::ReadTextRow(std::int64_t address,
+                                        std::int64_t count,
+                                        std::string_view text) {
+  if (text.starts_with("#line ")) {
+    ReadLineMarker(text);
+    return;
+  }
+  if (file_ < 0) {
+    GivePending(pending_.size());
+    return;
+  }
+  const std::int64_t line = next_line_++;
+  ListedLine* const listed = Slot(file_, line);
+  // The words matter to a label's line, and to a SKIPF or EXECF.
+  const bool may_branch = CodeHasF(text);
+  if (listed == nullptr && !may_branch && (count > 0 || IsBlankCode(text)) &&
+      (pending_.empty() || (!previous_kept_ && previous_branch_ < 0))) {
+    // Most rows: a line not kept, neither a label's nor a branch's, after
+    // one not kept.
+    pending_.clear();
+    previous_branch_ = -1;
+    previous_owns_rows_ = false;
+    previous_rows_ = -1;
+    EndTextRow(line, false, count, false);
+    return;
+  }
+  ReadCodeRow(address, count, text, line, listed, may_branch);
+}
+
 void CompilerListingReader::ReadRow(std::string_view text) {
   ++listing_.rows;
   const Row row = ParseRow(text);
@@ -671,35 +700,6 @@ void CompilerListingReader::ReadLineMarker(std::string_view text) {
     return;
   }
   SwitchFile(line, text.substr(quote + 1, close - quote - 1));
-}
-
-void CompilerListingReader::ReadTextRow(std::int64_t address,
-                                        std::int64_t count,
-                                        std::string_view text) {
-  if (text.starts_with("#line ")) {
-    ReadLineMarker(text);
-    return;
-  }
-  if (file_ < 0) {
-    GivePending(pending_.size());
-    return;
-  }
-  const std::int64_t line = next_line_++;
-  ListedLine* const listed = Slot(file_, line);
-  // The words matter to a label's line, and to a SKIPF or EXECF.
-  const bool may_branch = CodeHasF(text);
-  if (listed == nullptr && !may_branch && (count > 0 || IsBlankCode(text)) &&
-      (pending_.empty() || (!previous_kept_ && previous_branch_ < 0))) {
-    // Most rows: a line not kept, neither a label's nor a branch's, after
-    // one not kept.
-    pending_.clear();
-    previous_branch_ = -1;
-    previous_owns_rows_ = false;
-    previous_rows_ = -1;
-    EndTextRow(line, false, count, false);
-    return;
-  }
-  ReadCodeRow(address, count, text, line, listed, may_branch);
 }
 
 void CompilerListingReader::EndTextRow(std::int64_t line, bool kept,

@@ -155,8 +155,8 @@ class CompilerListingReader {
     std::int64_t address;
     std::int64_t count;
   };
-  void ReadTextRow(std::int64_t address, std::int64_t count,
-                   std::string_view text);
+  inline void ReadTextRow(std::int64_t address, std::int64_t count,
+                          std::string_view text);
   // A row "#line N "FILE"".
   void ReadLineMarker(std::string_view text);
   // A text row whose line is kept, or holds words that matter.
