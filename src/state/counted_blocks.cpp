@@ -1,18 +1,10 @@
 #include "state/counted_blocks.h"
 
-#include <array>
-
-#include "base/text.h"
 #include "io/compiler_listing.h"
 #include "state/run_state.h"
 
 namespace velmo {
 namespace {
-
-// Whether the word is a call of debug(), in any case.
-bool CallsDebug(std::string_view word) {
-  return EqualsLowerAscii(word.substr(0, word.find('(')), "debug");
-}
 
 // The longs before a column's first mark: its placeholders.
 std::int64_t Placeholders(const PatternColumn& column) {
@@ -31,14 +23,10 @@ void CountedBlocks::InstructionLine(RunState& state,
   std::uint64_t comment_hash = 0;
   const std::string_view code =
       ListingCodeOf(line.text, scratch_, comment_hash);
-  std::array<std::string_view, 2> words;
-  ListingWords(code, words);
   const std::size_t code_start = codes_.size();
   codes_.append(code);
-  lines_.push_back({state.place.line, line.longs, comment_hash,
-                    ListingPrefixMarks(code), code_start,
-                    codes_.size() - code_start, CallsDebug(words[0]),
-                    !words[0].empty() && words[1].empty()});
+  lines_.push_back(
+      {state.place.line, line.longs, comment_hash, code_start, code.size()});
 }
 
 void CountedBlocks::BlockClosed(RunState& state, const BlockResult& result) {
