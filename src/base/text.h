@@ -66,6 +66,14 @@ inline char UpperAscii(char c) {
 }
 std::string LowerAscii(std::string_view t);
 std::string UpperAscii(std::string_view t);
+// Whether `t` is `lower` without regard to case; `lower` in lower case.
+inline bool EqualsLowerAscii(std::string_view t, std::string_view lower) {
+  if (t.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (LowerAscii(t[i]) != lower[i]) return false;
+  }
+  return true;
+}
 
 // Byte-wise comparison as unsigned values: <0, 0 or >0.
 int CompareText(std::string_view a, std::string_view b);

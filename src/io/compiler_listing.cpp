@@ -4,6 +4,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <limits>
+
+#include "base/text.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -39,10 +42,17 @@ std::int32_t Narrow(std::int64_t n) { return static_cast<std::int32_t>(n); }
 
 int HexDigit(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
 
-bool IsNameByte(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
-         (c >= 'A' && c <= 'Z') || c == '_' || c == '.' || c == ':';
-}
+constexpr std::array<bool, 256> kNameBytes = [] {
+  std::array<bool, 256> name{};
+  for (int c = 0; c < 256; ++c) {
+    name[static_cast<std::size_t>(c)] =
+        (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+        (c >= 'A' && c <= 'Z') || c == '_' || c == '.' || c == ':';
+  }
+  return name;
+}();
+
+bool IsNameByte(char c) { return kNameBytes[static_cast<unsigned char>(c)]; }
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
@@ -88,8 +98,9 @@ bool ColumnsFit(const char* columns, std::int64_t& bytes) {
   // Each byte's first digit: columns 10, 13, 16 and 19.
   constexpr unsigned kFirstDigits = 1u << 5 | 1u << 8 | 1u << 11 | 1u << 14;
   const unsigned digits = ~blanks & 0xffffu;
-  bytes = ((digits >> 5) & 1) + ((digits >> 8) & 1) + ((digits >> 11) & 1) +
-          ((digits >> 14) & 1);
+  // The first digits, three bits apart from bit 0, summed in bits 9 to 11
+  // of one product.
+  bytes = (((digits & kFirstDigits) >> 5) * 0x249u >> 9) & 7u;
   return fitting == 0xffffu && (blanks & kBlanks) == kBlanks &&
          ((digits ^ (digits >> 1)) & kFirstDigits) == 0 &&
          columns[kBar - 1] == ' ';
@@ -162,6 +173,73 @@ Row ParseRow(std::string_view row) {
   return parsed;
 }
 
+#if defined(__SSE2__)
+// A bit for each of the sixteen bytes at `bytes` that is `a`, `b` or `c`.
+unsigned BytesOf(const char* bytes, char a, char b, char c) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  return static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(a)),
+                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(b)),
+                                _mm_cmpeq_epi8(v, _mm_set1_epi8(c))))));
+}
+#endif
+
+// The longest text that ByteMask takes.
+constexpr std::size_t kMaskBytes = 64;
+
+// A bit for each byte of `text` (at most kMaskBytes) that is `a`, `b` or
+// `c`: sixteen bytes at a time where the processor has the instructions,
+// the last sixteen overlapping the ones before them.
+std::uint64_t ByteMask(std::string_view text, char a, char b, char c) {
+  std::uint64_t mask = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  if (text.size() >= 16) {
+    for (; i + 16 <= text.size(); i += 16) {
+      mask |= std::uint64_t{BytesOf(text.data() + i, a, b, c)} << i;
+    }
+    if (i < text.size()) {
+      const std::size_t last = text.size() - 16;
+      mask |= std::uint64_t{BytesOf(text.data() + last, a, b, c)} << last;
+    }
+    return mask;
+  }
+#endif
+  for (; i < text.size(); ++i) {
+    const char x = text[i];
+    mask |= std::uint64_t{x == a || x == b || x == c} << i;
+  }
+  return mask;
+}
+
+// Where a line's first "'", "{" or '"' stands; npos for none. Sixteen
+// bytes at a time where the processor has the instructions, the last
+// sixteen overlapping the ones before them.
+std::size_t FindQuoteBraceOrString(std::string_view text) {
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  if (text.size() >= 16) {
+    for (; at + 16 <= text.size(); at += 16) {
+      const unsigned found = BytesOf(text.data() + at, '\'', '{', '"');
+      if (found != 0) {
+        return at + static_cast<std::size_t>(std::countr_zero(found));
+      }
+    }
+    if (at == text.size()) return std::string_view::npos;
+    const std::size_t last = text.size() - 16;
+    const unsigned found =
+        BytesOf(text.data() + last, '\'', '{', '"') & (0xffffu << (at - last));
+    return found != 0 ? last + static_cast<std::size_t>(std::countr_zero(found))
+                      : std::string_view::npos;
+  }
+#endif
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '\'' || c == '{' || c == '"') return at;
+  }
+  return std::string_view::npos;
+}
+
 // Where a line's comment begins: its first "'" outside strings and brace
 // comments; npos for none. `code`, when given, gets the text before it
 // with each brace comment as one space.
@@ -199,17 +277,14 @@ struct SplitText {
 };
 
 SplitText Split(std::string_view text, std::string& scratch) {
-  const std::size_t quote = text.find('\'');
-  const std::string_view code = text.substr(0, quote);
-  if (code.find('{') == std::string_view::npos &&
-      code.find('"') == std::string_view::npos) {
-    return {code, quote};
+  const std::size_t first = FindQuoteBraceOrString(text);
+  if (first == std::string_view::npos || text[first] == '\'') {
+    return {text.substr(0, first), first};
   }
   scratch.clear();
   const std::size_t comment = CommentStart(text, &scratch);
   return {scratch, comment};
 }
-
 std::uint64_t CommentHash(std::string_view text, std::size_t start) {
   if (start == std::string_view::npos) return 0;
   std::string_view comment = text.substr(start);
@@ -224,6 +299,10 @@ std::uint64_t CommentHash(std::string_view text, std::size_t start) {
   return hash | 1;  // never 0, which stands for no comment
 }
 
+std::size_t CountTrailingZeros(unsigned bits) {
+  return static_cast<std::size_t>(std::countr_zero(bits));
+}
+
 // Whether the code of `text`, before its first "'", holds an "f" or an
 // "F": sixteen or eight bytes at a time, for every row of a listing.
 bool CodeHasF(std::string_view text) {
@@ -234,18 +313,25 @@ bool CodeHasF(std::string_view text) {
   std::size_t i = 0;
 #if defined(__SSE2__)
   // Sixteen bytes at a time where the processor has the instructions.
-  const __m128i f_byte = _mm_set1_epi8('f');
-  const __m128i quote_byte = _mm_set1_epi8('\'');
-  const __m128i case_bit = _mm_set1_epi8(0x20);
-  for (; i + 16 <= text.size(); i += 16) {
+  // The first of the bytes "f", "F" and "'" tells: one mask a time.
+  auto first_f_or_quote = [&](std::size_t at) {
     const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-    const unsigned f = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_cmpeq_epi8(_mm_or_si128(bytes, case_bit), f_byte)));
-    const unsigned quote = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote_byte)));
-    if (quote != 0) return (f & ((quote & (~quote + 1)) - 1)) != 0;
-    if (f != 0) return true;
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)),
+                                    _mm_set1_epi8('f')),
+                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')))));
+  };
+  if (text.size() >= 16) {
+    for (; i + 16 <= text.size(); i += 16) {
+      const unsigned found = first_f_or_quote(i);
+      if (found != 0) return text[i + CountTrailingZeros(found)] != '\'';
+    }
+    if (i == text.size()) return false;
+    // The last sixteen overlap the ones before them, which are left out.
+    const std::size_t last = text.size() - 16;
+    const unsigned found = first_f_or_quote(last) & (0xffffu << (i - last));
+    return found != 0 && text[last + CountTrailingZeros(found)] != '\'';
   }
 #endif
   for (; std::endian::native == std::endian::little && i + 8 <= text.size();
@@ -274,36 +360,17 @@ bool IsBlankCode(std::string_view text) {
   return i == text.size() || text[i] == '\'';
 }
 
-bool EqualsLower(std::string_view word, std::string_view lower) {
-  if (word.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    char c = word[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lower[i]) return false;
+// Whether each byte of `word` may stand in a name; `hash` gets its
+// ListingNameHash, in the same pass.
+bool HashName(std::string_view word, std::uint64_t& hash) {
+  hash = 14695981039346656037ull;  // FNV-1a
+  bool name = true;
+  for (const char c : word) {
+    name &= IsNameByte(c);
+    hash =
+        (hash ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211ull;
   }
-  return true;
-}
-
-// The code's first three words, split at blanks.
-std::array<std::string_view, 3> FirstWords(std::string_view code) {
-  std::array<std::string_view, 3> words;
-  std::size_t at = 0;
-  for (std::string_view& word : words) {
-    while (at < code.size() && (code[at] == ' ' || code[at] == '\t')) ++at;
-    if (at == code.size()) break;
-    std::size_t end = at;
-    while (end < code.size() && code[end] != ' ' && code[end] != '\t') ++end;
-    word = code.substr(at, end - at);
-    at = end;
-  }
-  return words;
-}
-
-// The leading name of a word ("debug(" gives "debug").
-std::string_view NamePart(std::string_view word) {
-  std::size_t end = 0;
-  while (end < word.size() && IsNameByte(word[end])) ++end;
-  return word.substr(0, end);
+  return name;
 }
 
 // Words that begin a line with no label and that emit nothing beside
@@ -312,14 +379,16 @@ bool IsSilentKeyword(std::string_view word) {
   static constexpr std::string_view kWords[] = {
       "dat",  "con", "var", "obj",   "pub",   "pri",    "org",   "orgh",
       "orgf", "fit", "res", "ditto", "debug", "alignl", "alignw"};
+  // Most words are longer, as most labels are.
+  if (word.size() < 3 || word.size() > 6) return false;
   return std::any_of(
       std::begin(kWords), std::end(kWords),
-      [&](std::string_view lower) { return EqualsLower(word, lower); });
+      [&](std::string_view lower) { return EqualsLowerAscii(word, lower); });
 }
 
 bool IsDataKeyword(std::string_view word) {
-  return EqualsLower(word, "long") || EqualsLower(word, "word") ||
-         EqualsLower(word, "byte") || EqualsLower(word, "file");
+  return EqualsLowerAscii(word, "long") || EqualsLowerAscii(word, "word") ||
+         EqualsLowerAscii(word, "byte") || EqualsLowerAscii(word, "file");
 }
 
 bool EndsContinued(std::string_view code) {
@@ -339,18 +408,57 @@ bool IsSource(std::string_view name, std::string_view source) {
   return Lower(base(name)) == Lower(base(source));
 }
 
+// The last of `ranges` that begins at or before the line `line`; npos
+// for none.
+std::size_t RangeBefore(const std::vector<KeptRange>& ranges,
+                        std::int64_t line) {
+  const auto after = std::upper_bound(
+      ranges.begin(), ranges.end(), line,
+      [](std::int64_t n, const KeptRange& range) { return n < range.first; });
+  return after == ranges.begin()
+             ? std::string_view::npos
+             : static_cast<std::size_t>(after - ranges.begin() - 1);
+}
+
+// The kept line `line` of the range `range`, or null.
+const ListedLine* LineOfRange(const KeptRange& range,
+                              const std::vector<ListedLine>& lines,
+                              std::int64_t line) {
+  if (line < range.first || line > range.last) return nullptr;
+  return &lines[static_cast<std::size_t>(range.offset + line - range.first)];
+}
+
+// The bytes a mask of line ends covers.
+constexpr std::size_t kLineEndBlock = 64;
+
+// A bit for each "\n" among the kLineEndBlock bytes at `block`.
+std::uint64_t LineEnds(const char* block) {
+  std::uint64_t ends = 0;
+#if defined(__SSE2__)
+  for (std::size_t i = 0; i < kLineEndBlock; i += 16) {
+    const __m128i v =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i));
+    ends |= std::uint64_t{static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))))}
+            << i;
+  }
+#else
+  for (std::size_t i = 0; i < kLineEndBlock; ++i) {
+    ends |= std::uint64_t{block[i] == '\n'} << i;
+  }
+#endif
+  return ends;
+}
+
 }  // namespace
 
 const ListedLine* KeptLine(const std::vector<KeptRange>& ranges,
                            const std::vector<ListedLine>& lines,
                            std::int64_t line) {
-  const auto after = std::upper_bound(
-      ranges.begin(), ranges.end(), line,
-      [](std::int64_t n, const KeptRange& range) { return n < range.first; });
-  if (after == ranges.begin()) return nullptr;
-  const KeptRange& range = *(after - 1);
-  if (line > range.last) return nullptr;
-  return &lines[static_cast<std::size_t>(range.offset + line - range.first)];
+  const std::size_t range = RangeBefore(ranges, line);
+  return range == std::string_view::npos
+             ? nullptr
+             : LineOfRange(ranges[range], lines, line);
 }
 
 const ListedLine* CompilerListing::Line(std::size_t file,
@@ -358,7 +466,14 @@ const ListedLine* CompilerListing::Line(std::size_t file,
   const ListedLine* listed = nullptr;
   if (!kept_ranges.empty()) {
     if (static_cast<std::int64_t>(file) != source_file) return nullptr;
-    listed = KeptLine(kept_ranges, kept_lines, line);
+    // Lines are mostly looked up in order: the range of the last first.
+    listed = LineOfRange(kept_ranges[last_range], kept_lines, line);
+    if (listed == nullptr) {
+      const std::size_t range = RangeBefore(kept_ranges, line);
+      if (range == std::string_view::npos) return nullptr;
+      last_range = range;
+      listed = LineOfRange(kept_ranges[range], kept_lines, line);
+    }
   } else if (file < files.size() && line >= 1 &&
              static_cast<std::size_t>(line) <= files[file].lines.size()) {
     listed = &files[file].lines[static_cast<std::size_t>(line - 1)];
@@ -377,18 +492,11 @@ CompilerListingReader::CompilerListingReader(ListingSelection selection)
 }
 
 ListedLine* CompilerListingReader::Slot(std::int64_t file, std::int64_t line) {
-  // Most rows are of lines between the kept ranges or in the current one.
-  const std::vector<KeptRange>& ranges = listing_.kept_ranges;
-  if (file >= 0 && file == listing_.source_file && range_ < ranges.size() &&
-      line >= 1) {
-    const KeptRange& range = ranges[range_];
-    if (line >= range.first && line <= range.last) {
-      return &listing_.kept_lines[static_cast<std::size_t>(range.offset + line -
-                                                           range.first)];
-    }
-    if (line < range.first && (range_ == 0 || line > ranges[range_ - 1].last)) {
-      return nullptr;
-    }
+  // Most rows are of lines in the window of the last kept range looked at,
+  // or of the gap before it.
+  if (file == listing_.source_file && line >= window_first_ &&
+      line <= window_last_) {
+    return window_ == nullptr ? nullptr : window_ + (line - window_first_);
   }
   return FindSlot(file, line);
 }
@@ -418,10 +526,48 @@ ListedLine* CompilerListingReader::FindSlot(std::int64_t file,
     if (range_ > 0) --range_;
   }
   while (range_ < ranges.size() && ranges[range_].last < line) ++range_;
-  if (range_ == ranges.size() || line < ranges[range_].first) return nullptr;
+  window_first_ = range_ == 0 ? 1 : ranges[range_ - 1].last + 1;
+  if (range_ == ranges.size() || line < ranges[range_].first) {
+    window_last_ = range_ == ranges.size()
+                       ? std::numeric_limits<std::int64_t>::max()
+                       : ranges[range_].first - 1;
+    window_ = nullptr;
+    return nullptr;
+  }
   const KeptRange& range = ranges[range_];
-  return &listing_.kept_lines[static_cast<std::size_t>(range.offset + line -
-                                                       range.first)];
+  window_first_ = range.first;
+  window_last_ = range.last;
+  window_ = &listing_.kept_lines[static_cast<std::size_t>(range.offset)];
+  return window_ + (line - range.first);
+}
+
+void CompilerListingReader::ReadTextRow(std::int64_t address,
+                                        std::int64_t count,
+                                        std::string_view text) {
+  if (text.starts_with("#line ")) {
+    ReadLineMarker(text);
+    return;
+  }
+  if (file_ < 0) {
+    GivePending(pending_.size());
+    return;
+  }
+  const std::int64_t line = next_line_++;
+  ListedLine* const listed = Slot(file_, line);
+  // The words matter to a label's line, and to a SKIPF or EXECF.
+  const bool may_branch = CodeHasF(text);
+  if (listed == nullptr && !may_branch && (count > 0 || IsBlankCode(text)) &&
+      (pending_.empty() || (!previous_kept_ && previous_branch_ < 0))) {
+    // Most rows: a line not kept, neither a label's nor a branch's, after
+    // one not kept.
+    pending_.clear();
+    previous_branch_ = -1;
+    previous_owns_rows_ = false;
+    previous_rows_ = -1;
+    EndTextRow(line, false, count, false);
+    return;
+  }
+  ReadCodeRow(address, count, text, line, listed, may_branch);
 }
 
 void CompilerListingReader::ReadRow(std::string_view text) {
@@ -476,6 +622,28 @@ void CompilerListingReader::GivePending(std::size_t rows) {
                  pending_.begin() + static_cast<std::ptrdiff_t>(rows));
 }
 
+void CompilerListingReader::TakePending(std::int64_t count,
+                                        std::string_view text) {
+  // Which of the bytes rows since the last text row lead up to this one;
+  // the rest are the previous line's.
+  const std::size_t waiting = pending_.size();
+  std::size_t own = 0;
+  if (count > 0) {
+    if (previous_file_ < 0 || previous_complete_ || !previous_owns_rows_) {
+      own = waiting;
+    } else if (previous_rows_ >= 0) {
+      own =
+          waiting - std::min(waiting, static_cast<std::size_t>(previous_rows_));
+    } else {
+      own = static_cast<std::size_t>(std::min<std::int64_t>(
+          static_cast<std::int64_t>(waiting),
+          std::min(ListingPrefixMarks(Split(text, scratch_).code),
+                   kMostPrefixes)));
+    }
+  }
+  GivePending(waiting - own);
+}
+
 void CompilerListingReader::SwitchFile(std::int64_t line,
                                        std::string_view name) {
   const auto [entry, added] =
@@ -515,31 +683,39 @@ void CompilerListingReader::SwitchFile(std::int64_t line,
   next_line_ = line;
 }
 
-void CompilerListingReader::ReadTextRow(std::int64_t address,
+void CompilerListingReader::ReadLineMarker(std::string_view text) {
+  GivePending(pending_.size());
+  previous_file_ = -1;
+  previous_kept_ = false;
+  previous_branch_ = -1;
+  const std::size_t quote = text.find('"');
+  const std::size_t close = text.rfind('"');
+  std::int64_t line = 0;
+  for (std::size_t i = 6; i < text.size() && text[i] >= '0' && text[i] <= '9';
+       ++i) {
+    line = line * 10 + (text[i] - '0');
+  }
+  if (quote == std::string_view::npos || close <= quote || line < 1) {
+    if (listing_.foreign_row == 0) listing_.foreign_row = listing_.rows;
+    return;
+  }
+  SwitchFile(line, text.substr(quote + 1, close - quote - 1));
+}
+
+void CompilerListingReader::EndTextRow(std::int64_t line, bool kept,
+                                       std::int64_t count, bool continues) {
+  previous_file_ = file_;
+  previous_line_ = line;
+  previous_kept_ = kept;
+  previous_complete_ = count > 0;
+  previous_continues_ = continues;
+}
+
+void CompilerListingReader::ReadCodeRow(std::int64_t address,
                                         std::int64_t count,
-                                        std::string_view text) {
-  if (text.starts_with("#line ")) {
-    GivePending(pending_.size());
-    previous_file_ = -1;
-    previous_branch_ = -1;
-    const std::size_t quote = text.find('"');
-    const std::size_t close = text.rfind('"');
-    std::int64_t line = 0;
-    for (std::size_t i = 6; i < text.size() && text[i] >= '0' && text[i] <= '9';
-         ++i) {
-      line = line * 10 + (text[i] - '0');
-    }
-    if (quote == std::string_view::npos || close <= quote || line < 1) {
-      if (listing_.foreign_row == 0) listing_.foreign_row = listing_.rows;
-      return;
-    }
-    SwitchFile(line, text.substr(quote + 1, close - quote - 1));
-    return;
-  }
-  if (file_ < 0) {
-    GivePending(pending_.size());
-    return;
-  }
+                                        std::string_view text,
+                                        std::int64_t line, ListedLine* listed,
+                                        bool may_branch) {
   // The code is split off only where something needs it.
   SplitText split{};
   bool split_done = false;
@@ -549,32 +725,21 @@ void CompilerListingReader::ReadTextRow(std::int64_t address,
     return split.code;
   };
 
-  // Which of the bytes rows since the last text row lead up to this one.
-  const std::size_t waiting = pending_.size();
-  std::size_t own = 0;
-  if (count > 0) {
-    if (previous_file_ < 0 || previous_complete_ || !previous_owns_rows_) {
-      own = waiting;
-    } else if (previous_rows_ >= 0) {
-      own =
-          waiting - std::min(waiting, static_cast<std::size_t>(previous_rows_));
-    } else {
-      own = static_cast<std::size_t>(std::min<std::int64_t>(
-          static_cast<std::int64_t>(waiting),
-          std::min(ListingPrefixMarks(code()), kMostPrefixes)));
+  std::int64_t bytes = count;
+  std::int64_t first = address;
+  if (!pending_.empty()) {
+    // Bytes rows matter to a kept line or a branch: the previous line's,
+    // or this line's when it shows bytes beside its text.
+    if (previous_kept_ || previous_branch_ >= 0 ||
+        (count > 0 && (listed != nullptr || may_branch))) {
+      TakePending(count, text);
+      for (const Bytes& prefix : pending_) bytes += prefix.count;
+      if (!pending_.empty()) first = pending_.front().address;
     }
+    pending_.clear();
   }
-  GivePending(waiting - own);
-
-  const std::int64_t line = next_line_++;
   const bool continuation = previous_continues_ && previous_file_ == file_ &&
                             previous_line_ == line - 1;
-  std::int64_t bytes = count;
-  for (const Bytes& prefix : pending_) bytes += prefix.count;
-  const std::int64_t first =
-      pending_.empty() ? address : pending_.front().address;
-  pending_.clear();
-  ListedLine* const listed = Slot(file_, line);
   if (listed != nullptr) {
     listed->shown = true;
     listed->continued = continuation;
@@ -583,7 +748,7 @@ void CompilerListingReader::ReadTextRow(std::int64_t address,
         std::min<std::int64_t>(ListingPrefixMarks(split.code), 255));
     listed->comment_hash = CommentHash(text, split.comment);
     listed->code_start = listing_.codes.size();
-    AppendBareCode(split.code, listing_.codes);
+    listing_.codes.append(split.code);
     listed->code_size = listing_.codes.size() - listed->code_start;
     if (listed->address < 0 && (bytes > 0 || count == 0)) {
       listed->address = Narrow(first);
@@ -595,16 +760,20 @@ void CompilerListingReader::ReadTextRow(std::int64_t address,
   previous_owns_rows_ = false;
   previous_rows_ = -1;
   bool continues = false;
-  // The words matter to a label's line, and to a SKIPF or EXECF.
-  const bool may_branch = CodeHasF(text);
   if ((count == 0 && !IsBlankCode(text)) || may_branch) {
-    const std::array<std::string_view, 3> words = FirstWords(code());
+    std::array<std::string_view, 3> words;
+    code();
+    // A code that is the text's own, before its first "'", and holds no
+    // "f" names no SKIPF or EXECF: the third word does not matter.
+    const bool branch_words = may_branch || split.code.data() != text.data();
+    ListingWords(split.code, std::span(words).first(branch_words ? 3 : 2));
     continues = count == 0 && EndsContinued(split.code);
     // Only a line that shows no byte beside its text may be a label's.
+    std::uint64_t hash = 0;
     if (count == 0 && !continuation && !continues && !words[0].empty() &&
-        NamePart(words[0]).size() == words[0].size()) {
+        HashName(words[0], hash)) {
       if (!IsSilentKeyword(words[0])) {
-        listing_.labels.emplace_back(ListingNameHash(words[0]), address);
+        listing_.labels.Add(hash, address);
         previous_owns_rows_ = !words[1].empty();
         const bool data = IsDataKeyword(words[1]);
         if (previous_owns_rows_ && !data) {
@@ -614,21 +783,20 @@ void CompilerListingReader::ReadTextRow(std::int64_t address,
         if (listed != nullptr) listed->labelled_data = data;
       }
     }
-    RecordBranch(split.code, words, line, bytes > 0 || count == 0 ? first : -1,
-                 bytes);
+    if (branch_words) {
+      RecordBranch(split.code, words, line,
+                   bytes > 0 || count == 0 ? first : -1, bytes);
+    }
   }
-  previous_file_ = file_;
-  previous_line_ = line;
-  previous_complete_ = count > 0;
-  previous_continues_ = continues;
+  EndTextRow(line, listed != nullptr, count, continues);
 }
 
 void CompilerListingReader::RecordBranch(
     std::string_view code, const std::array<std::string_view, 3>& words,
     std::int64_t line, std::int64_t address, std::int64_t bytes) {
   for (const std::string_view word : words) {
-    const bool execf = EqualsLower(word, "execf");
-    if (!execf && !EqualsLower(word, "skipf")) continue;
+    const bool execf = EqualsLowerAscii(word, "execf");
+    if (!execf && !EqualsLowerAscii(word, "skipf")) continue;
     // The operand: the rest of the code after the mnemonic.
     const std::size_t after =
         static_cast<std::size_t>(word.data() - code.data()) + word.size();
@@ -642,14 +810,6 @@ void CompilerListingReader::RecordBranch(
 
 CompilerListing CompilerListingReader::Finish() {
   GivePending(pending_.size());
-  // By hash; of a name defined more than once, the lowest address.
-  auto& labels = listing_.labels;
-  std::sort(labels.begin(), labels.end());
-  labels.erase(std::unique(labels.begin(), labels.end(),
-                           [](const auto& a, const auto& b) {
-                             return a.first == b.first;
-                           }),
-               labels.end());
   return std::move(listing_);
 }
 
@@ -668,24 +828,41 @@ CompilerListing ReadCompilerListing(std::string_view text,
 CompilerListing ReadCompilerListing(InputFile& file,
                                     ListingSelection selection) {
   CompilerListingReader reader(std::move(selection));
-  std::string buffer(1 << 18, '\0');
+  // The line ends are found kLineEndBlock bytes at a time, the last block
+  // reaching past the bytes read: the buffer holds that many more.
+  constexpr std::size_t kRead = 1 << 18;
+  std::string buffer(kRead + kLineEndBlock, '\0');
   std::string partial;
   for (;;) {
-    const std::size_t got = file.Read(buffer.data(), buffer.size());
+    const std::size_t got = file.Read(buffer.data(), kRead);
     if (got == 0) break;
-    std::string_view chunk(buffer.data(), got);
-    for (std::size_t end = chunk.find('\n'); end != std::string_view::npos;
-         end = chunk.find('\n')) {
-      if (partial.empty()) {
-        reader.ReadRow(chunk.substr(0, end));
-      } else {
-        partial.append(chunk.substr(0, end));
-        reader.ReadRow(partial);
-        partial.clear();
+    const char* at = buffer.data();
+    const char* const end = at + got;
+    if (!partial.empty()) {
+      const char* row_end =
+          static_cast<const char*>(std::memchr(at, '\n', got));
+      if (row_end == nullptr) {
+        partial.append(at, got);
+        continue;
       }
-      chunk.remove_prefix(end + 1);
+      partial.append(at, static_cast<std::size_t>(row_end - at));
+      reader.ReadRow(partial);
+      partial.clear();
+      at = row_end + 1;
     }
-    partial.append(chunk);
+    // Each block's line ends, as bits, then each row that ends there.
+    for (const char* block = at; block < end; block += kLineEndBlock) {
+      const std::size_t left = static_cast<std::size_t>(end - block);
+      std::uint64_t ends = LineEnds(block);
+      if (left < kLineEndBlock) ends &= (std::uint64_t{1} << left) - 1;
+      for (; ends != 0; ends &= ends - 1) {
+        const char* row_end = block + std::countr_zero(ends);
+        reader.ReadRow(
+            std::string_view(at, static_cast<std::size_t>(row_end - at)));
+        at = row_end + 1;
+      }
+    }
+    partial.append(at, static_cast<std::size_t>(end - at));
   }
   if (!partial.empty()) reader.ReadRow(partial);
   return reader.Finish();
@@ -712,26 +889,122 @@ std::string_view ListingCodeOf(std::string_view text, std::string& scratch,
 }
 
 void AppendBareCode(std::string_view code, std::string& out) {
-  for (const char c : code) {
-    if (c != ' ' && c != '\t' && c != '\r') out.push_back(c);
+  const std::size_t start = out.size();
+  out.resize(start + code.size());
+  char* to = out.data() + start;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, the last sixteen overlapping the ones before
+  // them; the bytes that are no blank one by one, a run of sixteen at once.
+  auto keep = [&](std::size_t at, unsigned kept) {
+    if (kept == 0xffffu) {
+      std::memcpy(to, code.data() + at, 16);
+      to += 16;
+      return;
+    }
+    for (; kept != 0; kept &= kept - 1) {
+      *to++ = code[at + static_cast<std::size_t>(std::countr_zero(kept))];
+    }
+  };
+  auto non_blanks = [&](std::size_t at) {
+    return ~BytesOf(code.data() + at, ' ', '\t', '\r') & 0xffffu;
+  };
+  if (code.size() >= 16) {
+    for (; i + 16 <= code.size(); i += 16) keep(i, non_blanks(i));
+    if (i < code.size()) {
+      const std::size_t last = code.size() - 16;
+      keep(last, non_blanks(last) & (0xffffu << (i - last)));
+    }
+    i = code.size();
+  }
+#endif
+  for (; i < code.size(); ++i) {
+    const char c = code[i];
+    if (c != ' ' && c != '\t' && c != '\r') *to++ = c;
+  }
+  out.resize(static_cast<std::size_t>(to - out.data()));
+}
+
+void ListingWords(std::string_view code, std::span<std::string_view> words) {
+  if (code.size() <= kMaskBytes) {
+    // The words from a mask of the blanks: the code of a listing's line
+    // begins and ends in runs of them.
+    const std::uint64_t all =
+        code.size() == kMaskBytes ? ~0ull : (1ull << code.size()) - 1;
+    const std::uint64_t ends = ByteMask(code, ' ', '\t', ' ') | ~all;
+    std::uint64_t rest = ~ends;
+    for (std::string_view& word : words) {
+      if (rest == 0) break;
+      const int at = std::countr_zero(rest);
+      const std::uint64_t from = ~0ull << at;
+      const int end = std::countr_zero(ends & from);
+      word = code.substr(static_cast<std::size_t>(at),
+                         static_cast<std::size_t>(end - at));
+      rest &= end == 64 ? 0 : ~0ull << end;
+    }
+    return;
+  }
+  std::size_t at = 0;
+  for (std::string_view& word : words) {
+    while (at < code.size() && (code[at] == ' ' || code[at] == '\t')) ++at;
+    if (at == code.size()) break;
+    std::size_t end = at;
+    while (end < code.size() && code[end] != ' ' && code[end] != '\t') ++end;
+    word = code.substr(at, end - at);
+    at = end;
   }
 }
 
 std::uint64_t ListingNameHash(std::string_view name) {
-  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-  for (char c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  }
+  std::uint64_t hash = 0;
+  HashName(name, hash);
   return hash;
 }
 
 std::int64_t CompilerListing::LabelAddress(std::string_view name) const {
-  const std::uint64_t hash = ListingNameHash(name);
-  const auto at = std::lower_bound(
-      labels.begin(), labels.end(), hash,
-      [](const auto& label, std::uint64_t h) { return label.first < h; });
-  return at != labels.end() && at->first == hash ? at->second : -1;
+  return labels.Find(ListingNameHash(name));
+}
+
+std::size_t LabelTable::Home(std::uint64_t hash) const {
+  // The high bits of the hash, mixed (Fibonacci hashing).
+  return static_cast<std::size_t>((hash * 0x9e3779b97f4a7c15ull) >> shift_);
+}
+
+void LabelTable::Add(std::uint64_t hash, std::int64_t address) {
+  if (2 * (used_ + 1) > entries_.size()) Grow();
+  const std::size_t mask = entries_.size() - 1;
+  for (std::size_t at = Home(hash);; at = (at + 1) & mask) {
+    Entry& entry = entries_[at];
+    if (entry.address < 0) {
+      entry = {hash, address};
+      ++used_;
+      return;
+    }
+    if (entry.hash == hash) {
+      entry.address = std::min(entry.address, address);
+      return;
+    }
+  }
+}
+
+std::int64_t LabelTable::Find(std::uint64_t hash) const {
+  if (entries_.empty()) return -1;
+  const std::size_t mask = entries_.size() - 1;
+  for (std::size_t at = Home(hash);; at = (at + 1) & mask) {
+    const Entry& entry = entries_[at];
+    if (entry.address < 0) return -1;
+    if (entry.hash == hash) return entry.address;
+  }
+}
+
+void LabelTable::Grow() {
+  const std::vector<Entry> old = std::move(entries_);
+  shift_ = old.empty() ? 64 - 6 : shift_ - 1;
+  entries_.assign(std::size_t{1} << (64 - shift_), Entry{});
+  used_ = 0;
+  for (const Entry& entry : old) {
+    if (entry.address >= 0) Add(entry.hash, entry.address);
+  }
 }
 
 std::string ListingCode(std::string_view text) {

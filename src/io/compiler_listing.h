@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -42,7 +43,7 @@ struct ListedLine {
   std::int32_t address = -1;
   // ListingCommentHash of the line's text.
   std::uint64_t comment_hash = 0;
-  // Its code without blanks (AppendBareCode), in CompilerListing::codes.
+  // Its code (ListingCode), in CompilerListing::codes.
   std::size_t code_start = 0;
   std::size_t code_size = 0;
 
@@ -85,6 +86,30 @@ struct KeptRange {
   std::int64_t offset;
 };
 
+// Every label's name (hashed, without regard to case) and hub address; of
+// a name defined more than once (a local label), the lowest address. A
+// listing defines a label every few lines and a check looks up only those
+// that EXECF operands name: a table by hash, with open addressing, costs
+// less than a sorted list.
+class LabelTable {
+ public:
+  void Add(std::uint64_t hash, std::int64_t address);
+  // The address of the name of hash `hash`; -1 when there is none.
+  std::int64_t Find(std::uint64_t hash) const;
+
+ private:
+  struct Entry {
+    std::uint64_t hash = 0;
+    std::int64_t address = -1;  // -1: a free entry
+  };
+  std::size_t Home(std::uint64_t hash) const;
+  void Grow();
+
+  std::vector<Entry> entries_;  // a power of two of them, or none
+  std::size_t used_ = 0;
+  int shift_ = 64;
+};
+
 struct CompilerListing {
   // Their lines are kept only without a selection.
   std::vector<ListedFile> files;
@@ -96,19 +121,18 @@ struct CompilerListing {
   std::vector<ListedBranch> branches;
   // The code of every line kept, one after the other.
   std::string codes;
-  // Every label's name (hashed, without regard to case) and hub address,
-  // by hash; of a name defined more than once (a local label), the lowest
-  // address.
-  std::vector<std::pair<std::uint64_t, std::int64_t>> labels;
+  LabelTable labels;
   // 0 when every row was a listing row; else the first that was not.
   std::int64_t foreign_row = 0;
   std::int64_t rows = 0;
+  // The kept range of the line that Line found last.
+  mutable std::size_t last_range = 0;
 
   // The line, or null when the listing does not show it.
   const ListedLine* Line(std::size_t file, std::int64_t line) const;
   // The hub address of the label `name`; -1 when there is none.
   std::int64_t LabelAddress(std::string_view name) const;
-  // The line's code, blanks left out.
+  // The line's code (ListingCode).
   std::string_view Code(const ListedLine& line) const {
     return std::string_view(codes).substr(line.code_start, line.code_size);
   }
@@ -131,11 +155,23 @@ class CompilerListingReader {
     std::int64_t address;
     std::int64_t count;
   };
-  void ReadTextRow(std::int64_t address, std::int64_t count,
-                   std::string_view text);
+  inline void ReadTextRow(std::int64_t address, std::int64_t count,
+                          std::string_view text);
+  // A row "#line N "FILE"".
+  void ReadLineMarker(std::string_view text);
+  // A text row whose line is kept, or holds words that matter.
+  void ReadCodeRow(std::int64_t address, std::int64_t count,
+                   std::string_view text, std::int64_t line, ListedLine* listed,
+                   bool may_branch);
+  // What the next text row needs of this one, the line `line`.
+  void EndTextRow(std::int64_t line, bool kept, std::int64_t count,
+                  bool continues);
   void SwitchFile(std::int64_t line, std::string_view name);
   // Gives the first `rows` of the bytes rows waiting to the previous line.
   void GivePending(std::size_t rows);
+  // Gives the previous line the bytes rows waiting that are its own, before
+  // the text row `text` that shows `count` bytes.
+  void TakePending(std::int64_t count, std::string_view text);
   void RecordBranch(std::string_view code,
                     const std::array<std::string_view, 3>& words,
                     std::int64_t line, std::int64_t address,
@@ -161,11 +197,17 @@ class CompilerListingReader {
   // text, and what the bytes rows after it may hold.
   std::int64_t previous_line_ = 0;
   std::int64_t previous_file_ = -1;
+  bool previous_kept_ = false;  // whether Slot gave its line
   bool previous_complete_ = true;
   bool previous_owns_rows_ = false;
   std::int64_t previous_rows_ = -1;  // its own rows when known
   bool previous_continues_ = false;
   std::size_t range_ = 0;  // the kept range that the last line looked at
+  // The source's lines `window_first_` to `window_last_` are those of
+  // `range_` (kept from `window_` on), or the gap before it (null).
+  std::int64_t window_first_ = 1;
+  std::int64_t window_last_ = 0;
+  ListedLine* window_ = nullptr;
   // The branch that the previous text row holds; -1 for none.
   std::int64_t previous_branch_ = -1;
 };
@@ -193,6 +235,10 @@ std::string_view ListingCodeOf(std::string_view text, std::string& scratch,
 // Appends the code to `out` without its blanks: where a macro stood, the
 // listing shows the blanks around it and those of its text.
 void AppendBareCode(std::string_view code, std::string& out);
+
+// The code's first `words.size()` words, split at blanks; those after its
+// last stay as they are.
+void ListingWords(std::string_view code, std::span<std::string_view> words);
 
 // The "##" that a line's code holds, each counted once.
 std::int64_t ListingPrefixMarks(std::string_view code);

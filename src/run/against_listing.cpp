@@ -1,6 +1,7 @@
 #include "run/against_listing.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 #include "base/numbers.h"
@@ -22,9 +23,15 @@ std::string JoinNames(const std::vector<std::string_view>& names) {
   return joined;
 }
 
-// What makes the compiler's count differ, where the listing tells.
+// Whether the word is a call of debug(), in any case.
+bool CallsDebug(std::string_view word) {
+  return EqualsLowerAscii(word.substr(0, word.find('(')), "debug");
+}
+
+// What makes the compiler's count differ, where the listing tells; `code`
+// is the counted line's.
 std::string Cause(const CompilerListing& listing, const ListedLine* listed,
-                  const CountedLine* counted) {
+                  const CountedLine* counted, std::string_view code) {
   if (listed == nullptr) return "";
   if (listed->included_bytes > 0) {
     const std::string& file =
@@ -41,19 +48,35 @@ std::string Cause(const CompilerListing& listing, const ListedLine* listed,
            "are here";
   }
   if (counted == nullptr) return "";
-  if (counted->debug) return "debug() emits nothing in a build without -g";
-  if (listed->prefix_marks > counted->code_marks) return "## in a macro";
-  if (counted->longs - 1 > counted->code_marks) {
+  // The "##" in its code, brace comments left out, and its words.
+  const std::int64_t code_marks = ListingPrefixMarks(code);
+  std::array<std::string_view, 2> words;
+  ListingWords(code, words);
+  if (CallsDebug(words[0]))
+    return "debug() emits nothing in a build without -g";
+  if (listed->prefix_marks > code_marks) return "## in a macro";
+  if (counted->longs - 1 > code_marks) {
     return "velmo counts ## in a comment, which the compiler passes over";
   }
   if (listed->labelled_data) {
     return "the compiler takes the first word for a label and the rest "
            "for data";
   }
-  if (listed->bytes == 0 && counted->single_word) {
+  if (listed->bytes == 0 && !words[0].empty() && words[1].empty()) {
     return "the compiler takes the line's one word for a label";
   }
   return "";
+}
+
+// Whether the listing's code of a line could be the source's (both as
+// ListingCode gives them): the same, or, without blanks, what macros could
+// make of it.
+bool CodeFits(std::string_view source, std::string_view listed) {
+  if (source == listed) return true;
+  std::string bare_source, bare_listed;
+  AppendBareCode(source, bare_source);
+  AppendBareCode(listed, bare_listed);
+  return MacrosCouldMake(bare_source, bare_listed);
 }
 
 class Comparison {
@@ -75,7 +98,7 @@ class Comparison {
         const CountedLine& line = lines_[i];
         const ListedLine* listed = listing_.Line(source_, line.line);
         if (listed == nullptr || listed->comment_hash != line.comment_hash ||
-            !MacrosCouldMake(counted_.Code(line), listing_.Code(*listed))) {
+            !CodeFits(counted_.Code(line), listing_.Code(*listed))) {
           return line.line;
         }
       }
@@ -117,7 +140,8 @@ class Comparison {
       const std::int64_t compiler = listed ? listed->longs() : 0;
       if (velmo != compiler) {
         Report(block, line, before, velmo, compiler,
-               Cause(listing_, listed, counted));
+               Cause(listing_, listed, counted,
+                     counted ? counted_.Code(*counted) : std::string_view()));
       }
       before += velmo;
     }

@@ -1,30 +1,10 @@
 #include "state/counted_blocks.h"
 
-#include "base/text.h"
 #include "io/compiler_listing.h"
 #include "state/run_state.h"
 
 namespace velmo {
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// The code's first word, and whether another follows it.
-std::string_view FirstWord(std::string_view code, bool& more) {
-  std::size_t start = 0;
-  while (start < code.size() && IsBlank(code[start])) ++start;
-  std::size_t end = start;
-  while (end < code.size() && !IsBlank(code[end])) ++end;
-  std::size_t next = end;
-  while (next < code.size() && IsBlank(code[next])) ++next;
-  more = next < code.size();
-  return code.substr(start, end - start);
-}
-
-bool CallsDebug(std::string_view word) {
-  word = word.substr(0, word.find('('));
-  return LowerAscii(word) == "debug";
-}
 
 // The longs before a column's first mark: its placeholders.
 std::int64_t Placeholders(const PatternColumn& column) {
@@ -43,14 +23,10 @@ void CountedBlocks::InstructionLine(RunState& state,
   std::uint64_t comment_hash = 0;
   const std::string_view code =
       ListingCodeOf(line.text, scratch_, comment_hash);
-  bool more = false;
-  const std::string_view word = FirstWord(code, more);
   const std::size_t code_start = codes_.size();
-  AppendBareCode(code, codes_);
-  lines_.push_back({state.place.line, line.longs, comment_hash,
-                    ListingPrefixMarks(code), code_start,
-                    codes_.size() - code_start, CallsDebug(word),
-                    !word.empty() && !more});
+  codes_.append(code);
+  lines_.push_back(
+      {state.place.line, line.longs, comment_hash, code_start, code.size()});
 }
 
 void CountedBlocks::BlockClosed(RunState& state, const BlockResult& result) {

@@ -19,13 +19,9 @@ struct CountedLine {
   std::int64_t longs;
   // ListingCommentHash of the line as written.
   std::uint64_t comment_hash;
-  // The "##" in its code, brace comments left out.
-  std::int64_t code_marks;
-  // Its code without blanks, in CountedBlocks::codes().
+  // Its code (ListingCode), in CountedBlocks::codes().
   std::size_t code_start;
   std::size_t code_size;
-  bool debug;        // its code calls debug()
-  bool single_word;  // its code is one word
 };
 
 struct CountedVariant {
