@@ -1,24 +1,31 @@
 #!/usr/bin/env bash
-# Two builds of velmo in turn on the shapes whose targets are ratios: each
-# round runs wc -l, grep -c, then each build with the notes on, off and with
-# -l, so that a drift of the machine's speed falls on all alike. Prints a
+# Builds of velmo in turn on the shapes whose targets are ratios: each round
+# runs wc -l, grep -c, then each build with the notes on, off and with -l,
+# so that a drift of the machine's speed falls on all alike. Prints a
 # markdown table of medians and the ratios the targets name.
-#   bench/compare.sh [--runs N] [--megabytes MB] OLD_VELMO NEW_VELMO
+#   bench/compare.sh [--runs N] [--megabytes MB] LABEL=VELMO LABEL=VELMO...
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 runs=21
 megabytes=100
-while [ $# -gt 2 ]; do
+usage="usage: compare.sh [--runs N] [--megabytes MB] LABEL=VELMO LABEL=VELMO..."
+while [ $# -gt 0 ]; do
   case $1 in
     --runs) runs=$2; shift 2 ;;
     --megabytes) megabytes=$2; shift 2 ;;
-    *) echo "usage: compare.sh [--runs N] [--megabytes MB] OLD NEW"; exit 2 ;;
+    *=*) break ;;
+    *) echo "$usage"; exit 2 ;;
   esac
 done
-[ $# -eq 2 ] || { echo "usage: compare.sh [--runs N] [--megabytes MB] OLD NEW"; exit 2; }
-absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
-builds=("$(absolute "$1")" "$(absolute "$2")")
-labels=(before after)
+[ $# -ge 2 ] || { echo "$usage"; exit 2; }
+builds=()
+labels=()
+for pair in "$@"; do
+  path=${pair#*=}
+  [ -x "$path" ] || { echo "no velmo at $path"; exit 2; }
+  labels+=("${pair%%=*}")
+  builds+=("$(cd "$(dirname "$path")" && pwd)/$(basename "$path")")
+done
 out=$here/out
 quiet=$out/notes_off
 mkdir -p "$quiet"
@@ -35,7 +42,8 @@ done
 
 seconds() {  # the wall time of one run of the command, in seconds
   local start=$EPOCHREALTIME
-  "$@" >/dev/null 2>&1 || true
+  # Not to /dev/null: grep then stops at the first match.
+  "$@" >"$out/command.out" 2>&1 || true
   awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.5f\n", b - a }'
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -49,7 +57,7 @@ for file in "${inputs[@]}"; do
   for ((i = 0; i < n; i++)); do
     times[$file,wc]+="$(cd "$out" && seconds wc -l "$file") "
     times[$file,grep]+="$(cd "$out" && seconds grep -c "'''" "$file") "
-    for b in 0 1; do
+    for b in "${!builds[@]}"; do
       times[$file,$b,on]+="$(cd "$out" && seconds "${builds[$b]}" -q "$name") "
       times[$file,$b,off]+="$(cd "$quiet" && seconds "${builds[$b]}" -q "../$name") "
       times[$file,$b,l]+="$(cd "$out" && seconds "${builds[$b]}" -q -l "$name") "
@@ -63,7 +71,7 @@ echo "|---|---:|---:|---|---:|---:|---:|---:|---:|---:|---:|"
 for file in "${inputs[@]}"; do
   wc=$(m "$file,wc")
   gr=$(m "$file,grep")
-  for b in 0 1; do
+  for b in "${!builds[@]}"; do
     on=$(m "$file,$b,on")
     off=$(m "$file,$b,off")
     l=$(m "$file,$b,l")
