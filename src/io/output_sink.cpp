@@ -62,7 +62,10 @@ std::string_view OutputSink::KeptText(std::uint64_t position,
 
 void OutputSink::Close() {
   std::unique_ptr<OutputFile> file = std::move(file_);
-  buffer_.CommitTo(*file);
+  // Taken out first, as Flush does.
+  std::string rest;
+  rest.swap(buffer_.text());
+  file->Finish(rest, flushed_ == 0);
 }
 
 void OutputSink::Abandon() noexcept {

@@ -45,6 +45,16 @@ class OutputFile {
     if (!whole.empty()) Write(whole);
     Commit();
   }
+  // Writes `rest`, the file's last bytes, and commits; `whole` when
+  // nothing was written before, so that `rest` is the whole file.
+  void Finish(std::string_view rest, bool whole) {
+    if (whole) {
+      CommitWhole(rest);
+      return;
+    }
+    if (!rest.empty()) Write(rest);
+    Commit();
+  }
 };
 
 // Names are used exactly as given; finding a name without regard to case

@@ -13,8 +13,6 @@
 #include "base/check.h"
 #include "base/numbers.h"
 
-#include "io/platform.h"
-
 namespace velmo {
 
 class WriteBuffer {
@@ -42,27 +40,12 @@ class WriteBuffer {
     std::string pending;
     pending.swap(text_);
     Reserve();
-    written_ = true;
     write(pending);
-  }
-
-  // Hands the rest to `file` and commits it; as a whole file when nothing
-  // was written before, which lets a file that holds it already be kept.
-  void CommitTo(OutputFile& file) {
-    if (written_) {
-      Flush([&file](const std::string& bytes) { file.Write(bytes); });
-      file.Commit();
-      return;
-    }
-    std::string whole;
-    whole.swap(text_);
-    file.CommitWhole(whole);
   }
 
  private:
   std::size_t room_;
   std::string text_;
-  bool written_ = false;  // a Flush has handed bytes on
 };
 
 // Bytes gathered in room of their own: a piece is written in place at

@@ -119,16 +119,10 @@ void ListingSink::Write() {
 }
 
 void ListingSink::Commit() {
-  if (written_) Flush(true);
   std::unique_ptr<OutputFile> file = std::move(file_);
-  if (written_) {
-    file->Commit();
-    return;
-  }
-  // The whole listing is here: a file that holds it already may be kept.
-  const std::string_view whole = text_.view();
+  const std::string_view rest = text_.view();
   text_.CutTo(0);
-  file->CommitWhole(whole);
+  file->Finish(rest, !written_);
 }
 
 std::size_t PutListingText(char* out, std::string_view line,
