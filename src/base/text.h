@@ -75,6 +75,15 @@ inline bool EqualsLowerAscii(std::string_view t, std::string_view lower) {
   return true;
 }
 
+// Whether `a` is `b` without regard to the case of A to Z.
+inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
 // Byte-wise comparison as unsigned values: <0, 0 or >0.
 int CompareText(std::string_view a, std::string_view b);
 

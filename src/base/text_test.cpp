@@ -60,6 +60,11 @@ TEST(TextTest, LowerAsciiAndCompare) {
   EXPECT_GT(CompareText("\xC8", "z"), 0);
   EXPECT_LT(CompareText("", "\x01"), 0);
   EXPECT_EQ(CompareText("ab", "ab"), 0);
+  // Only A to Z fold: bytes whose 0x20 bit alone differs stay apart.
+  EXPECT_TRUE(EqualsIgnoringCase("SkipF", "skipf"));
+  EXPECT_FALSE(EqualsIgnoringCase("a@", "a`"));
+  EXPECT_FALSE(EqualsIgnoringCase("\xC4", "\xE4"));
+  EXPECT_FALSE(EqualsIgnoringCase("ab", "abc"));
 }
 
 TEST(TextTest, TextLimit) {

@@ -72,14 +72,6 @@ bool IsKeyword(std::string_view word) {
 
 // Block keywords that begin a section; a line in column 1 that begins with
 // one is no instruction of the block.
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
 bool IsSectionWord(std::string_view word) {
   if (word.size() != 3) return false;
   for (std::string_view section : {"con", "var", "obj", "pub", "pri", "dat"}) {

@@ -8,14 +8,6 @@
 namespace velmo {
 namespace {
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
 // High bits of a hash, never all 0, tell names apart; the low bits place
 // them.
 std::uint32_t Tag(std::uint64_t hash, std::uint32_t index_bits) {
@@ -39,7 +31,7 @@ std::uint32_t Tag(std::uint64_t hash, std::uint32_t index_bits) {
     const std::size_t index = slot & kIndexBits;
     VELMO_DCHECK(index < names_.size());
     if ((slot & ~kIndexBits) == tag &&
-        EqualIgnoringCase(NameOf(names_[index]), name)) {
+        EqualsIgnoringCase(NameOf(names_[index]), name)) {
       return at;
     }
   }
