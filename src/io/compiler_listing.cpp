@@ -54,14 +54,6 @@ constexpr std::array<bool, 256> kNameBytes = [] {
 
 bool IsNameByte(char c) { return kNameBytes[static_cast<unsigned char>(c)]; }
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 // What one row holds.
 struct Row {
   enum class Kind { kForeign, kEmpty, kElision, kBytes, kText };
@@ -405,7 +397,7 @@ bool IsSource(std::string_view name, std::string_view source) {
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
   };
-  return Lower(base(name)) == Lower(base(source));
+  return EqualsIgnoringCase(base(name), base(source));
 }
 
 // The last of `ranges` that begins at or before the line `line`; npos
