@@ -420,28 +420,6 @@ const ListedLine* LineOfRange(const KeptRange& range,
   return &lines[static_cast<std::size_t>(range.offset + line - range.first)];
 }
 
-// The bytes a mask of line ends covers.
-constexpr std::size_t kLineEndBlock = 64;
-
-// A bit for each "\n" among the kLineEndBlock bytes at `block`.
-std::uint64_t LineEnds(const char* block) {
-  std::uint64_t ends = 0;
-#if defined(__SSE2__)
-  for (std::size_t i = 0; i < kLineEndBlock; i += 16) {
-    const __m128i v =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i));
-    ends |= std::uint64_t{static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))))}
-            << i;
-  }
-#else
-  for (std::size_t i = 0; i < kLineEndBlock; ++i) {
-    ends |= std::uint64_t{block[i] == '\n'} << i;
-  }
-#endif
-  return ends;
-}
-
 }  // namespace
 
 const ListedLine* KeptLine(const std::vector<KeptRange>& ranges,
@@ -473,14 +451,40 @@ const ListedLine* CompilerListing::Line(std::size_t file,
   return listed != nullptr && listed->shown ? listed : nullptr;
 }
 
-CompilerListingReader::CompilerListingReader(ListingSelection selection)
-    : selection_(std::move(selection)) {
+CompilerListingReader::CompilerListingReader(ListingSelection selection,
+                                             SelectionFeed* more)
+    : selection_(std::move(selection)), more_(more) {
   std::int64_t kept = 0;
   for (const auto& [first, last] : selection_.ranges) {
     listing_.kept_ranges.push_back({first, last, kept});
     kept += last - first + 1;
   }
   listing_.kept_lines.resize(static_cast<std::size_t>(kept));
+  if (more_ != nullptr) {
+    decided_ = selection_.ranges.empty() ? 0 : selection_.ranges.back().second;
+  }
+}
+
+void CompilerListingReader::AddRange(std::int64_t first, std::int64_t last) {
+  first = std::max(first, decided_ + 1);
+  if (first > last) return;
+  const std::size_t offset = listing_.kept_lines.size();
+  listing_.kept_ranges.push_back(
+      {first, last, static_cast<std::int64_t>(offset)});
+  listing_.kept_lines.resize(offset +
+                             static_cast<std::size_t>(last - first + 1));
+  decided_ = last;
+}
+
+void CompilerListingReader::TakeRanges(std::int64_t line) {
+  std::vector<LineRange> ranges;
+  const std::int64_t decided = more_->AwaitDecided(line, ranges);
+  for (const auto& [first, last] : ranges) AddRange(first, last);
+  decided_ = std::max(decided_, decided);
+  // The store of kept lines may have moved.
+  window_first_ = 1;
+  window_last_ = 0;
+  window_ = nullptr;
 }
 
 ListedLine* CompilerListingReader::Slot(std::int64_t file, std::int64_t line) {
@@ -505,6 +509,7 @@ ListedLine* CompilerListingReader::FindSlot(std::int64_t file,
     return &lines[static_cast<std::size_t>(line - 1)];
   }
   if (file != listing_.source_file) return nullptr;
+  if (line > decided_) TakeRanges(line);
   // Lines come in order: the range of the last one, or one after it, is
   // the likely one; where they go back, a search finds it.
   const std::vector<KeptRange>& ranges = listing_.kept_ranges;
@@ -802,61 +807,23 @@ void CompilerListingReader::RecordBranch(
 
 CompilerListing CompilerListingReader::Finish() {
   GivePending(pending_.size());
+  // The lines that no row came to are kept too, shown by none.
+  if (more_ != nullptr && decided_ < std::numeric_limits<std::int64_t>::max()) {
+    TakeRanges(std::numeric_limits<std::int64_t>::max());
+  }
   return std::move(listing_);
 }
 
 CompilerListing ReadCompilerListing(std::string_view text,
-                                    ListingSelection selection) {
-  CompilerListingReader reader(std::move(selection));
+                                    ListingSelection selection,
+                                    SelectionFeed* more) {
+  CompilerListingReader reader(std::move(selection), more);
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     reader.ReadRow(text.substr(0, end));
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
-  return reader.Finish();
-}
-
-CompilerListing ReadCompilerListing(InputFile& file,
-                                    ListingSelection selection) {
-  CompilerListingReader reader(std::move(selection));
-  // The line ends are found kLineEndBlock bytes at a time, the last block
-  // reaching past the bytes read: the buffer holds that many more.
-  constexpr std::size_t kRead = 1 << 18;
-  std::string buffer(kRead + kLineEndBlock, '\0');
-  std::string partial;
-  for (;;) {
-    const std::size_t got = file.Read(buffer.data(), kRead);
-    if (got == 0) break;
-    const char* at = buffer.data();
-    const char* const end = at + got;
-    if (!partial.empty()) {
-      const char* row_end =
-          static_cast<const char*>(std::memchr(at, '\n', got));
-      if (row_end == nullptr) {
-        partial.append(at, got);
-        continue;
-      }
-      partial.append(at, static_cast<std::size_t>(row_end - at));
-      reader.ReadRow(partial);
-      partial.clear();
-      at = row_end + 1;
-    }
-    // Each block's line ends, as bits, then each row that ends there.
-    for (const char* block = at; block < end; block += kLineEndBlock) {
-      const std::size_t left = static_cast<std::size_t>(end - block);
-      std::uint64_t ends = LineEnds(block);
-      if (left < kLineEndBlock) ends &= (std::uint64_t{1} << left) - 1;
-      for (; ends != 0; ends &= ends - 1) {
-        const char* row_end = block + std::countr_zero(ends);
-        reader.ReadRow(
-            std::string_view(at, static_cast<std::size_t>(row_end - at)));
-        at = row_end + 1;
-      }
-    }
-    partial.append(at, static_cast<std::size_t>(end - at));
-  }
-  if (!partial.empty()) reader.ReadRow(partial);
   return reader.Finish();
 }
 

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "io/platform.h"
+#include "io/selection_feed.h"
 
 namespace velmo {
 
@@ -143,10 +145,13 @@ const ListedLine* KeptLine(const std::vector<KeptRange>& ranges,
                            const std::vector<ListedLine>& lines,
                            std::int64_t line);
 
-// Feeds the listing row by row, each without its line end.
+// Feeds the listing row by row, each without its line end. With `more`,
+// the source's lines to keep are those of `selection` and then those that
+// `more` hands over as the rows come to them.
 class CompilerListingReader {
  public:
-  explicit CompilerListingReader(ListingSelection selection = {});
+  explicit CompilerListingReader(ListingSelection selection = {},
+                                 SelectionFeed* more = nullptr);
   void ReadRow(std::string_view row);
   CompilerListing Finish();
 
@@ -179,8 +184,14 @@ class CompilerListingReader {
   // Where the line is kept; null when it is not.
   inline ListedLine* Slot(std::int64_t file, std::int64_t line);
   ListedLine* FindSlot(std::int64_t file, std::int64_t line);
+  // Takes the ranges that `more_` hands over, as far as `line` at least.
+  void TakeRanges(std::int64_t line);
+  void AddRange(std::int64_t first, std::int64_t last);
 
   ListingSelection selection_;
+  SelectionFeed* more_;
+  // The source's lines to here are known to be kept or not.
+  std::int64_t decided_ = std::numeric_limits<std::int64_t>::max();
   CompilerListing listing_;
   std::unordered_map<std::string, std::size_t> file_index_;
   // Per file: the total of bytes when it was last left, and for which file.
@@ -212,11 +223,20 @@ class CompilerListingReader {
   std::int64_t previous_branch_ = -1;
 };
 
-// The whole listing from `text`, or streamed from `file`.
+// The whole listing from `text`, or streamed from `file`; with `more`, the
+// lines it hands over kept too, and a stop part-way once it is cancelled.
+// A file is read and cut into rows on a thread of its own while the rows
+// are read; where no thread can be started, or with InTurn, both are done
+// on the calling thread.
 CompilerListing ReadCompilerListing(std::string_view text,
-                                    ListingSelection selection = {});
+                                    ListingSelection selection = {},
+                                    SelectionFeed* more = nullptr);
 CompilerListing ReadCompilerListing(InputFile& file,
-                                    ListingSelection selection = {});
+                                    ListingSelection selection = {},
+                                    SelectionFeed* more = nullptr);
+CompilerListing ReadCompilerListingInTurn(InputFile& file,
+                                          ListingSelection selection = {},
+                                          SelectionFeed* more = nullptr);
 
 // A hash of a line's comment: its text from the first "'", trailing blanks
 // left out; 0 for a line without one. A macro changes a line's code, never

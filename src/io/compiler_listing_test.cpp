@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
+
+#include "base/failure.h"
 
 namespace velmo {
 namespace {
@@ -115,23 +119,60 @@ TEST(CompilerListingTest, OnlyTheLinesSelected) {
             -1);
 }
 
+// A file that gives its text `chunk` bytes a read at most, and fails
+// once a read would reach `fails_at`.
+class Chunks : public InputFile {
+ public:
+  explicit Chunks(std::string text, std::size_t chunk = 7,
+                  std::size_t fails_at = std::string::npos)
+      : text_(std::move(text)), chunk_(chunk), fails_at_(fails_at) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t n = std::min({size, chunk_, text_.size() - at_});
+    if (at_ + n > fails_at_) {
+      throw RunFailure(kAccessError, "x.lst",
+                       "cannot read x.lst: Input/output error");
+    }
+    text_.copy(buffer, n, at_);
+    at_ += n;
+    return n;
+  }
+
+ private:
+  std::string text_;
+  std::size_t chunk_;
+  std::size_t fails_at_;
+  std::size_t at_ = 0;
+};
+
+// Every line of every file, the branches and the rows read alike.
+void ExpectSameListing(const CompilerListing& a, const CompilerListing& b) {
+  EXPECT_EQ(a.rows, b.rows);
+  EXPECT_EQ(a.foreign_row, b.foreign_row);
+  ASSERT_EQ(a.files.size(), b.files.size());
+  for (std::size_t f = 0; f < a.files.size(); ++f) {
+    EXPECT_EQ(a.files[f].name, b.files[f].name);
+    ASSERT_EQ(a.files[f].lines.size(), b.files[f].lines.size());
+    for (std::size_t n = 1; n <= a.files[f].lines.size(); ++n) {
+      const ListedLine* x = a.Line(f, static_cast<std::int64_t>(n));
+      const ListedLine* y = b.Line(f, static_cast<std::int64_t>(n));
+      ASSERT_EQ(x == nullptr, y == nullptr) << f << ":" << n;
+      if (x == nullptr) continue;
+      EXPECT_EQ(x->bytes, y->bytes) << f << ":" << n;
+      EXPECT_EQ(x->address, y->address) << f << ":" << n;
+      EXPECT_EQ(x->comment_hash, y->comment_hash) << f << ":" << n;
+      EXPECT_EQ(a.Code(*x), b.Code(*y)) << f << ":" << n;
+    }
+  }
+  ASSERT_EQ(a.branches.size(), b.branches.size());
+  for (std::size_t i = 0; i < a.branches.size(); ++i) {
+    EXPECT_EQ(a.branches[i].line, b.branches[i].line);
+    EXPECT_EQ(a.branches[i].address, b.branches[i].address);
+    EXPECT_EQ(a.branches[i].bytes, b.branches[i].bytes);
+  }
+}
+
 // The example's listing, streamed from a file, in small reads.
 TEST(CompilerListingTest, TheExampleStreamed) {
-  class Chunks : public InputFile {
-   public:
-    explicit Chunks(std::string text) : text_(std::move(text)) {}
-    std::size_t Read(char* buffer, std::size_t size) override {
-      const std::size_t n =
-          std::min<std::size_t>({size, 7, text_.size() - at_});
-      text_.copy(buffer, n, at_);
-      at_ += n;
-      return n;
-    }
-
-   private:
-    std::string text_;
-    std::size_t at_ = 0;
-  };
   const std::string text = Fixture("reader/example.lst");
   Chunks file(text);
   const CompilerListing streamed = ReadCompilerListing(file);
@@ -148,6 +189,98 @@ TEST(CompilerListingTest, TheExampleStreamed) {
   EXPECT_EQ(streamed.LabelAddress("Entry"), 0x30);
   ASSERT_EQ(streamed.branches.size(), 2u);
   EXPECT_TRUE(streamed.branches[1].execf);
+}
+
+// A file is cut into pieces of whole rows: a row may be longer than a
+// read, or a piece, and the last may have no line end.
+TEST(CompilerListingTest, RowsCutAcrossReads) {
+  const std::string example = Fixture("reader/example.lst");
+  const std::string row_end = "\n";
+  const std::string long_comment =
+      "00000                 | ' " + std::string(600'000, 'c') + row_end;
+  const std::size_t at = example.find(row_end, example.size() / 2) + 1;
+  const struct {
+    const char* name;
+    std::string text;
+    std::size_t chunk;
+  } cases[] = {
+      {"the example, in large reads", example, 1 << 20},
+      {"a row longer than a piece",
+       example.substr(0, at) + long_comment + example.substr(at), 1 << 16},
+      {"no last line end", example.substr(0, example.size() - 1), 5},
+      {"blank rows only", "\n\n\n", 1},
+      {"nothing", "", 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CompilerListing whole = ReadCompilerListing(c.text);
+    Chunks file(c.text, c.chunk);
+    ExpectSameListing(ReadCompilerListing(file), whole);
+    Chunks in_turn(c.text, c.chunk);
+    ExpectSameListing(ReadCompilerListingInTurn(in_turn), whole);
+  }
+}
+
+// A file that fails part-way fails the reading, with the file's own words.
+TEST(CompilerListingTest, AReadThatFailsStopsTheReading) {
+  const std::string text = Fixture("reader/example.lst");
+  for (const bool in_turn : {false, true}) {
+    Chunks file(text, 64, text.size() / 2);
+    try {
+      in_turn ? ReadCompilerListingInTurn(file) : ReadCompilerListing(file);
+      ADD_FAILURE() << "no failure";
+    } catch (const RunFailure& failure) {
+      EXPECT_EQ(failure.cause(), "cannot read x.lst: Input/output error");
+    }
+  }
+}
+
+// The lines to keep handed over while the listing is read, on another
+// thread, keep what the same lines given at the start keep.
+TEST(CompilerListingTest, LinesHandedOverWhileReading) {
+  const std::string text = Fixture("reader/table.lst");
+  const CompilerListing given = ReadCompilerListing(
+      text, {"sub/TABLE.SPIN2", {{5, 9}, {12, 13}, {24, 24}}});
+  const struct {
+    const char* name;
+    std::vector<LineRange> kept;
+    bool close_first;
+  } cases[] = {
+      {"as the reader goes", {{5, 8}, {7, 9}, {12, 13}, {24, 24}}, false},
+      {"all before the reading", {{5, 9}, {12, 13}, {24, 24}}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SelectionFeed feed;
+    if (c.close_first) {
+      for (const auto& [first, last] : c.kept) feed.Keep(first, last);
+      feed.Close();
+    }
+    Chunks file(text, 16);
+    CompilerListing fed;
+    std::thread reader([&] {
+      fed = ReadCompilerListing(file, {"sub/TABLE.SPIN2", {}}, &feed);
+    });
+    if (!c.close_first) {
+      for (const auto& [first, last] : c.kept) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        feed.Keep(first, last);
+      }
+      feed.Close();
+    }
+    reader.join();
+    ASSERT_EQ(fed.source_file, 0);
+    for (std::int64_t line = 1; line <= 30; ++line) {
+      const ListedLine* x = fed.Line(0, line);
+      const ListedLine* y = given.Line(0, line);
+      ASSERT_EQ(x == nullptr, y == nullptr) << line;
+      if (x == nullptr) continue;
+      EXPECT_EQ(x->bytes, y->bytes) << line;
+      EXPECT_EQ(x->comment_hash, y->comment_hash) << line;
+    }
+    ASSERT_EQ(fed.branches.size(), given.branches.size());
+    EXPECT_EQ(fed.LabelAddress("hub"), given.LabelAddress("hub"));
+  }
 }
 
 TEST(CompilerListingTest, RowsOfNoListing) {

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <system_error>
 #include <unordered_map>
+#include <utility>
 
 #include "base/numbers.h"
 #include "base/text.h"
+#include "io/signal_cleanup.h"
 
 namespace velmo {
 namespace {
@@ -340,26 +343,49 @@ std::unique_ptr<AgainstListing> OpenAgainstListing(FileSystem& fs,
   return against;
 }
 
-namespace {
-
-// The lines of every block, from its first counted line to its last.
-ListingSelection BlockLines(const RunState& state,
-                            const CountedBlocks& counted) {
-  ListingSelection selection{state.input_path, {}};
-  const std::vector<CountedLine>& lines = counted.lines();
-  for (const CountedBlock& block : counted.blocks()) {
-    if (block.first_line == block.end_line) continue;
-    const std::int64_t first = lines[block.first_line].line;
-    const std::int64_t last = lines[block.end_line - 1].line;
-    auto& ranges = selection.ranges;
-    if (!ranges.empty() && ranges.back().second >= first) {
-      ranges.back().second = std::max(ranges.back().second, last);
-    } else {
-      ranges.emplace_back(first, last);
-    }
+ListingReadAhead::ListingReadAhead(InputFile& file, std::string source)
+    : file_(file), source_(std::move(source)) {
+  // The thread keeps the signals held, so that they come to the main
+  // thread, which holds them while it registers a temporary file.
+  const SignalsHeld held;
+  try {
+    thread_ = std::thread(&ListingReadAhead::Read, this);
+  } catch (const std::system_error&) {
+    // No thread: Finish reads the listing.
   }
-  return selection;
 }
+
+ListingReadAhead::~ListingReadAhead() {
+  if (!thread_.joinable()) return;
+  feed_.Cancel();
+  thread_.join();
+}
+
+void ListingReadAhead::Read() noexcept {
+  try {
+    listing_ =
+        ReadCompilerListing(file_, ListingSelection{source_, {}}, &feed_);
+  } catch (...) {
+    failure_ = std::current_exception();
+  }
+}
+
+CompilerListing ListingReadAhead::Finish() {
+  feed_.Close();
+  if (thread_.joinable()) {
+    thread_.join();
+  } else {
+    Read();
+  }
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  return std::move(listing_);
+}
+
+void StartReadingListing(AgainstListing& against, const std::string& source) {
+  against.reading = std::make_unique<ListingReadAhead>(*against.file, source);
+}
+
+namespace {
 
 // Why the listing cannot be compared with the source; empty when it can.
 std::string Unfit(const RunState& state, const std::string& name,
@@ -397,8 +423,7 @@ std::string Unfit(const RunState& state, const std::string& name,
 
 ExitStatus CompareWithListing(RunState& state, const CountedBlocks& counted,
                               AgainstListing& against) {
-  const CompilerListing listing =
-      ReadCompilerListing(*against.file, BlockLines(state, counted));
+  const CompilerListing listing = against.reading->Finish();
   std::string why = Unfit(state, against.name, listing);
   if (why.empty()) {
     const std::int64_t line =

@@ -2,6 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#ifndef _WIN32
+#include <signal.h>
+#endif
+
+#include "base/failure.h"
+
 namespace velmo {
 namespace {
 
@@ -28,6 +39,85 @@ TEST(AgainstListingTest, MacrosCouldMake) {
     EXPECT_EQ(MacrosCouldMake(c.source, c.listed), c.could)
         << c.source << " / " << c.listed;
   }
+}
+
+// A listing of one source line after another, read a row at a time; a
+// read may fail, and each read tells whether the cleaned-up signals are
+// held on the thread that reads.
+class RowsFile : public InputFile {
+ public:
+  RowsFile(int lines, bool fails) : lines_(lines), fails_(fails) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+#ifndef _WIN32
+    sigset_t held;
+    pthread_sigmask(SIG_BLOCK, nullptr, &held);
+    if (sigismember(&held, SIGTERM) != 1 || sigismember(&held, SIGINT) != 1) {
+      signals_let_through = true;
+    }
+#endif
+    if (row_ > lines_) return 0;
+    if (fails_ && row_ == lines_ / 2) {
+      throw RunFailure(kAccessError, "x.lst",
+                       "cannot read x.lst: Input/output error");
+    }
+    char row[64];
+    if (row_ == 0) {
+      std::snprintf(row, sizeof row, "00000                 | #line 1 \"%s\"\n",
+                    "x.spin2");
+    } else {
+      // Line N is the long at 4 * (N - 1).
+      std::snprintf(row, sizeof row, "%05x 000 00 00 00 00 |     nop ' a\n",
+                    4 * (row_ - 1));
+    }
+    ++row_;
+    const std::size_t n = std::min(size, std::strlen(row));
+    std::memcpy(buffer, row, n);
+    return n;
+  }
+  std::atomic<bool> signals_let_through{false};
+
+ private:
+  int lines_;
+  bool fails_;
+  int row_ = 0;
+};
+
+// The listing read beside the source keeps the lines that the blocks hand
+// over as they close.
+TEST(ListingReadAheadTest, KeepsTheLinesHandedOver) {
+  RowsFile file(2000, false);
+  ListingReadAhead reading(file, "x.spin2");
+  reading.feed().Keep(10, 12);
+  reading.feed().Keep(1500, 1500);
+  const CompilerListing listing = reading.Finish();
+  ASSERT_EQ(listing.source_file, 0);
+  EXPECT_EQ(listing.Line(0, 9), nullptr);
+  ASSERT_NE(listing.Line(0, 12), nullptr);
+  EXPECT_EQ(listing.Line(0, 12)->address, 4 * 11);
+  ASSERT_NE(listing.Line(0, 1500), nullptr);
+  EXPECT_EQ(listing.Line(0, 1500)->address, 4 * 1499);
+  EXPECT_FALSE(file.signals_let_through);
+}
+
+// A failure to read the listing comes out of Finish, on the thread that
+// asks for the listing.
+TEST(ListingReadAheadTest, AFailureComesOutOfFinish) {
+  RowsFile file(2000, true);
+  ListingReadAhead reading(file, "x.spin2");
+  try {
+    reading.Finish();
+    ADD_FAILURE() << "no failure";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.cause(), "cannot read x.lst: Input/output error");
+  }
+}
+
+// A run that stops while the listing is still read (its source failed)
+// does not wait for lines that no block will hand over.
+TEST(ListingReadAheadTest, StopsWhenTheRunDoes) {
+  RowsFile file(200000, false);
+  { ListingReadAhead reading(file, "x.spin2"); }
+  SUCCEED();
 }
 
 }  // namespace

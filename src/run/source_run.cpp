@@ -257,10 +257,13 @@ bool OpenAgainst(RunState& state, Session& session, RunPlan& plan) {
   return false;
 }
 
-// The observer that keeps what the blocks count, last of all.
+// The observer that keeps what the blocks count, last of all, and hands
+// their lines to the listing's reading, begun here.
 void WatchCounts(RunState& state, RunPlan& plan) {
   if (!plan.against) return;
-  auto counted = std::make_unique<CountedBlocks>();
+  StartReadingListing(*plan.against, state.input_path);
+  auto counted =
+      std::make_unique<CountedBlocks>(&plan.against->reading->feed());
   plan.counted = counted.get();
   state.observers.Add(std::move(counted));
 }

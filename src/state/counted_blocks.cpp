@@ -39,6 +39,9 @@ void CountedBlocks::BlockClosed(RunState& state, const BlockResult& result) {
     counted.variants.push_back({std::string(variant.constant_name),
                                 Placeholders(marks), marks.length()});
   }
+  if (feed_ != nullptr && block_start_ < lines_.size()) {
+    feed_->Keep(lines_[block_start_].line, lines_.back().line);
+  }
   blocks_.push_back(std::move(counted));
   block_start_ = lines_.size();
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "io/selection_feed.h"
 #include "state/block_result.h"
 #include "state/run_observer.h"
 
@@ -40,6 +41,10 @@ struct CountedBlock {
 
 class CountedBlocks : public RunObserver {
  public:
+  // `feed`, when given, is handed each block's lines, from its first
+  // counted line to its last, as the block closes.
+  explicit CountedBlocks(SelectionFeed* feed = nullptr) : feed_(feed) {}
+
   void InstructionLine(RunState& state,
                        const InstructionLineEvent& line) override;
   void BlockClosed(RunState& state, const BlockResult& result) override;
@@ -57,6 +62,7 @@ class CountedBlocks : public RunObserver {
   std::string codes_;            // the code of every line, one after the other
   std::size_t block_start_ = 0;  // the open block's first line
   std::string scratch_;
+  SelectionFeed* feed_;
 };
 
 }  // namespace velmo

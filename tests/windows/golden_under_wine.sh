@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every golden case against the Windows build of velmo under wine.
+# Runs every golden and --against case with the Windows build of velmo
+# under wine.
 # Windows ends console lines with CR LF; the console text is compared with
 # those CRs removed and the working directory's Windows name made POSIX, the
 # output files byte for byte.
@@ -31,15 +32,20 @@ chmod +x "$scratch/velmo"
 
 passed=0
 failed=0
-for case_dir in "$here"/../golden/*/; do
-  name=$(basename "$case_dir")
-  if bash "$here/../golden/run_case.sh" "$scratch/velmo" "$case_dir" >"$scratch/log" 2>&1; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAIL golden.$name (windows)"
-    cat "$scratch/log"
-  fi
+# The golden cases, and the --against cases, whose listing is read on
+# threads of its own.
+for kind in golden against; do
+  for case_dir in "$here"/../$kind/*/; do
+    [ -d "$case_dir/expected" ] || continue
+    name=$(basename "$case_dir")
+    if bash "$here/../$kind/run_case.sh" "$scratch/velmo" "$case_dir" >"$scratch/log" 2>&1; then
+      passed=$((passed + 1))
+    else
+      failed=$((failed + 1))
+      echo "FAIL $kind.$name (windows)"
+      cat "$scratch/log"
+    fi
+  done
 done
 echo "windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
