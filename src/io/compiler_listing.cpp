@@ -291,9 +291,11 @@ std::uint64_t CommentHash(std::string_view text, std::size_t start) {
   return hash | 1;  // never 0, which stands for no comment
 }
 
+#if defined(__SSE2__)
 std::size_t CountTrailingZeros(unsigned bits) {
   return static_cast<std::size_t>(std::countr_zero(bits));
 }
+#endif
 
 // Whether the code of `text`, before its first "'", holds an "f" or an
 // "F": sixteen or eight bytes at a time, for every row of a listing.

@@ -68,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Widths, WideScanTest,
                                                                 : "Bytes32";
                          });
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(__SSE2__) && defined(__x86_64__) && \
+    (defined(__GNUC__) || defined(__clang__))
 // The scan asks the processor itself; the compiler's test is the reference.
 TEST(LineScanTest, WidestScanAsTheCompilerTellsIt) {
   EXPECT_EQ(WidestScan() == ScanWidth::k32,
