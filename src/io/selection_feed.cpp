@@ -10,9 +10,7 @@ void SelectionFeed::Keep(std::int64_t first, std::int64_t last) {
   if (first > last) return;
   held_.emplace_back(first, last);
   held_decided_ = last;
-  if (held_.size() >= kBatch || reader_waits_.load(std::memory_order_relaxed)) {
-    HandOver(false);
-  }
+  HandOver(false);
 }
 
 void SelectionFeed::Close() { HandOver(true); }
@@ -36,11 +34,7 @@ void SelectionFeed::HandOver(bool closing) {
 std::int64_t SelectionFeed::AwaitDecided(std::int64_t line,
                                          std::vector<LineRange>& ranges) {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (!closed_ && decided_ < line) {
-    reader_waits_.store(true, std::memory_order_relaxed);
-    handed_over_.wait(lock, [&] { return closed_ || decided_ >= line; });
-    reader_waits_.store(false, std::memory_order_relaxed);
-  }
+  handed_over_.wait(lock, [&] { return closed_ || decided_ >= line; });
   ranges.insert(ranges.end(), given_.begin(), given_.end());
   given_.clear();
   return closed_ ? std::numeric_limits<std::int64_t>::max() : decided_;

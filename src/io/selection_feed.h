@@ -33,12 +33,12 @@ class SelectionFeed {
   bool cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
 
  private:
-  // Ranges are handed over this many at a time, or at once to a reader that
-  // waits: a lock for every block would cost more than the block.
-  static constexpr std::size_t kBatch = 64;
+  // Each range is handed over as it is kept: a reader that comes to wait
+  // for it afterwards could not ask for it, and a lock costs little beside
+  // a block.
   void HandOver(bool closing);
 
-  // The blocks' own: ranges not yet handed over, and the last line decided.
+  // The blocks' own: the range being handed over, and the last line decided.
   std::vector<LineRange> held_;
   std::int64_t held_decided_ = 0;
 
@@ -47,7 +47,6 @@ class SelectionFeed {
   std::vector<LineRange> given_;  // under mutex_, as the next two
   std::int64_t decided_ = 0;
   bool closed_ = false;
-  std::atomic<bool> reader_waits_{false};
   std::atomic<bool> cancelled_{false};
 };
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <limits>
 #include <thread>
 
@@ -28,16 +29,16 @@ TEST(SelectionFeedTest, ReaderWaitsForTheLinesItComesTo) {
   EXPECT_EQ(ranges, (std::vector<LineRange>{{2, 4}, {8, 12}}));
 }
 
-// Ranges are handed over in batches, all of them by Close, each only once;
-// what reaches back over a range given is left out.
+// Ranges are handed over as they are kept, each only once; what reaches
+// back over a range given is left out.
 TEST(SelectionFeedTest, CloseHandsOverEveryRangeOnce) {
   SelectionFeed feed;
   for (std::int64_t i = 0; i < 100; ++i) feed.Keep(10 * i + 1, 10 * i + 5);
   feed.Keep(995, 1000);  // lines 995 to 1000: only 996 on are new
   feed.Keep(3, 4);
   std::vector<LineRange> ranges;
-  EXPECT_EQ(feed.AwaitDecided(1, ranges), 635);  // the first batch of 64
-  EXPECT_EQ(ranges.size(), 64u);
+  EXPECT_EQ(feed.AwaitDecided(1, ranges), 1000);
+  EXPECT_EQ(ranges.size(), 101u);
   feed.Close();
   EXPECT_EQ(feed.AwaitDecided(kEveryLine, ranges), kEveryLine);
   ASSERT_EQ(ranges.size(), 101u);
@@ -46,6 +47,22 @@ TEST(SelectionFeedTest, CloseHandsOverEveryRangeOnce) {
   std::vector<LineRange> again;
   feed.AwaitDecided(kEveryLine, again);
   EXPECT_TRUE(again.empty());
+}
+
+// Lines kept before the reader asks for them are there for it, whenever it
+// comes to wait.
+TEST(SelectionFeedTest, LinesKeptBeforeTheReaderAsksAreThere) {
+  SelectionFeed feed;
+  feed.Keep(8, 12);
+  std::vector<LineRange> ranges;
+  auto asked = std::async(std::launch::async,
+                          [&] { return feed.AwaitDecided(10, ranges); });
+  const bool in_time =
+      asked.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  feed.Close();
+  EXPECT_TRUE(in_time);
+  EXPECT_EQ(asked.get(), in_time ? 12 : kEveryLine);
+  EXPECT_EQ(ranges, (std::vector<LineRange>{{8, 12}}));
 }
 
 // Cancel wakes a reader that waits, and tells it to stop.

@@ -345,6 +345,10 @@ std::unique_ptr<AgainstListing> OpenAgainstListing(FileSystem& fs,
 
 ListingReadAhead::ListingReadAhead(InputFile& file, std::string source)
     : file_(file), source_(std::move(source)) {
+  // A pipe's writer may keep it open without writing, and a run that stops
+  // could not stop its reading: a listing that is no file is read after
+  // the source, by Finish.
+  if (file_.Size() < 0) return;
   // The thread keeps the signals held, so that they come to the main
   // thread, which holds them while it registers a temporary file.
   const SignalsHeld held;

@@ -24,7 +24,7 @@ namespace velmo {
 // The listing read on a thread of its own while the source is read, so
 // that the two take about as long as the longer of them. It keeps the
 // lines that the blocks hand over through feed(). Where no thread can be
-// started, Finish reads it.
+// started, or the listing is no file (a pipe), Finish reads it.
 class ListingReadAhead {
  public:
   // `file` is read from the first line; `source` is the source's path.

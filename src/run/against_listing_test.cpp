@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #ifndef _WIN32
 #include <signal.h>
@@ -47,6 +52,7 @@ TEST(AgainstListingTest, MacrosCouldMake) {
 class RowsFile : public InputFile {
  public:
   RowsFile(int lines, bool fails) : lines_(lines), fails_(fails) {}
+  std::int64_t Size() override { return 32 * std::int64_t{lines_ + 1}; }
   std::size_t Read(char* buffer, std::size_t size) override {
 #ifndef _WIN32
     sigset_t held;
@@ -118,6 +124,43 @@ TEST(ListingReadAheadTest, StopsWhenTheRunDoes) {
   RowsFile file(200000, false);
   { ListingReadAhead reading(file, "x.spin2"); }
   SUCCEED();
+}
+
+// A pipe whose writer has yet to write: each read waits until Let.
+class SilentPipe : public InputFile {
+ public:
+  std::size_t Read(char*, std::size_t) override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    let_.wait(lock, [&] { return open_; });
+    return 0;
+  }
+  void Let() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      open_ = true;
+    }
+    let_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable let_;
+  bool open_ = false;
+};
+
+// A run that stops does not wait for a listing that comes through a pipe.
+TEST(ListingReadAheadTest, StopsWithoutWaitingForAPipe) {
+  SilentPipe pipe;
+  std::promise<void> stopped;
+  std::thread run([&] {
+    { ListingReadAhead reading(pipe, "x.spin2"); }
+    stopped.set_value();
+  });
+  const bool in_time = stopped.get_future().wait_for(std::chrono::seconds(5)) ==
+                       std::future_status::ready;
+  pipe.Let();
+  run.join();
+  EXPECT_TRUE(in_time);
 }
 
 }  // namespace
