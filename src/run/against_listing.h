@@ -2,9 +2,9 @@
 // line, against those that the compiler emitted, as its listing shows them;
 // and each SKIPF and EXECF that uses a block's constant, against the
 // addresses of the variant's first long. The listing is opened before the
-// source is read and read beside it, keeping only the lines of the blocks
-// as they close; a listing that is none, or not of this source, stops the
-// run with one line.
+// source is read and read beside it (a pipe after it), keeping only the
+// lines of the blocks as they close; a listing that is none, or not of
+// this source, stops the run with one line.
 #ifndef VELMO_RUN_AGAINST_LISTING_H_
 #define VELMO_RUN_AGAINST_LISTING_H_
 
