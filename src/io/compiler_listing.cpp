@@ -817,9 +817,8 @@ CompilerListing CompilerListingReader::Finish() {
 }
 
 CompilerListing ReadCompilerListing(std::string_view text,
-                                    ListingSelection selection,
-                                    SelectionFeed* more) {
-  CompilerListingReader reader(std::move(selection), more);
+                                    ListingSelection selection) {
+  CompilerListingReader reader(std::move(selection));
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     reader.ReadRow(text.substr(0, end));

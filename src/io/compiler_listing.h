@@ -223,14 +223,13 @@ class CompilerListingReader {
   std::int64_t previous_branch_ = -1;
 };
 
-// The whole listing from `text`, or streamed from `file`; with `more`, the
-// lines it hands over kept too, and a stop part-way once it is cancelled.
-// A file is read and cut into rows on a thread of its own while the rows
-// are read; where no thread can be started, or with InTurn, both are done
+// The whole listing from `text`, or streamed from `file`; from a file, with
+// `more`, the lines it hands over kept too, and a stop part-way once it is
+// cancelled. A file is read and cut into rows on a thread of its own while the
+// rows are read; where no thread can be started, or with InTurn, both are done
 // on the calling thread.
 CompilerListing ReadCompilerListing(std::string_view text,
-                                    ListingSelection selection = {},
-                                    SelectionFeed* more = nullptr);
+                                    ListingSelection selection = {});
 CompilerListing ReadCompilerListing(InputFile& file,
                                     ListingSelection selection = {},
                                     SelectionFeed* more = nullptr);

@@ -6,29 +6,27 @@
 namespace velmo {
 
 void SelectionFeed::Keep(std::int64_t first, std::int64_t last) {
-  first = std::max(first, held_decided_ + 1);
-  if (first > last) return;
-  held_.emplace_back(first, last);
-  held_decided_ = last;
-  HandOver(false);
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    first = std::max(first, decided_ + 1);
+    if (first > last) return;
+    given_.emplace_back(first, last);
+    decided_ = last;
+  }
+  handed_over_.notify_one();
 }
 
-void SelectionFeed::Close() { HandOver(true); }
+void SelectionFeed::Close() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    closed_ = true;
+  }
+  handed_over_.notify_one();
+}
 
 void SelectionFeed::Cancel() {
   cancelled_.store(true, std::memory_order_relaxed);
-  HandOver(true);
-}
-
-void SelectionFeed::HandOver(bool closing) {
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    given_.insert(given_.end(), held_.begin(), held_.end());
-    decided_ = held_decided_;
-    closed_ = closed_ || closing;
-  }
-  held_.clear();
-  handed_over_.notify_one();
+  Close();
 }
 
 std::int64_t SelectionFeed::AwaitDecided(std::int64_t line,

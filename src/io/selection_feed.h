@@ -20,7 +20,8 @@ class SelectionFeed {
  public:
   // The blocks' side. Keep: the lines `first` to `last` are kept, and every
   // line to `last` is decided; ranges come in order, each after the
-  // last (what reaches back is already kept). Close: every line is decided.
+  // last (what reaches back is already kept). Each is handed over as it is
+  // kept: a lock costs little beside a block. Close: every line is decided.
   void Keep(std::int64_t first, std::int64_t last);
   void Close();
   // The reader may stop: its listing is no longer wanted.
@@ -33,18 +34,11 @@ class SelectionFeed {
   bool cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
 
  private:
-  // Each range is handed over as it is kept: a reader that comes to wait
-  // for it afterwards could not ask for it, and a lock costs little beside
-  // a block.
-  void HandOver(bool closing);
-
-  // The blocks' own: the range being handed over, and the last line decided.
-  std::vector<LineRange> held_;
-  std::int64_t held_decided_ = 0;
-
   std::mutex mutex_;
   std::condition_variable handed_over_;
-  std::vector<LineRange> given_;  // under mutex_, as the next two
+  // Under mutex_: the ranges not yet taken, the last line decided, and
+  // whether every line is.
+  std::vector<LineRange> given_;
   std::int64_t decided_ = 0;
   bool closed_ = false;
   std::atomic<bool> cancelled_{false};
